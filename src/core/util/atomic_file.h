@@ -1,0 +1,16 @@
+#pragma once
+// Replacing a file's contents so that a failure never leaves it half written.
+
+#include <filesystem>
+#include <string_view>
+
+namespace core {
+
+// Writes `bytes` to a new temporary file in the folder of `target`, flushes
+// it to disk, closes it and renames it over `target` in one step. A read-only
+// target is replaced like any other (only the folder must accept writing).
+// Returns 0 on success or the errno of the first failing step; on failure
+// `target` is exactly as it was and the temporary file is gone.
+int replaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace core

@@ -1,0 +1,26 @@
+#pragma once
+// Conversions between byte encodings and the UTF-16 text the program keeps.
+// Built on iconv (part of the C library here), no other dependency.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Decodes `bytes` from `charset` (an iconv name such as "GB18030",
+// "UTF-16BE") into UTF-16. Strict: returns nullopt when the input holds a
+// sequence that is invalid or incomplete in that charset, or when iconv does
+// not know the charset.
+std::optional<std::u16string> decodeStrict(const char* charset, std::string_view bytes);
+
+// Encodes UTF-16 text into `charset`. Strict: nullopt when a character has no
+// representation there or the text holds a lone surrogate.
+std::optional<std::string> encodeStrict(const char* charset, std::u16string_view text);
+
+// UTF-8 <-> UTF-16 for paths and interface texts. Invalid input is replaced
+// with U+FFFD ('?' when encoding), never rejected.
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace core
