@@ -9,7 +9,10 @@
 #   scripts/sound-server.sh stop    stops the server this script started
 set -eu
 
-STATE_DIR=${TIVRANO_SOUND_STATE:-/tmp/tivrano-sound}
+# A caller that wants a server of its own (so that parallel runs do not hear
+# each other) sets PULSE_RUNTIME_PATH to a private folder first.
+if [ -n "${PULSE_RUNTIME_PATH:-}" ]; then mkdir -p "$PULSE_RUNTIME_PATH"; fi
+STATE_DIR=${TIVRANO_SOUND_STATE:-${PULSE_RUNTIME_PATH:-/tmp}/tivrano-sound}
 mkdir -p "$STATE_DIR"
 
 case "${1:-start}" in
