@@ -86,7 +86,11 @@ TEST(ProfileFile, FindsKeysRegardlessOfCaseAndBlanks) {
 
 // Files made by hand in other encodings and line-end styles read the same.
 TEST(ProfileFile, ReadsOtherEncodingsAndLineEnds) {
-  const std::string utf16be("\xFE\xFF\0[\0o\0p\0t\0i\0o\0n\0s\0]\0\n\0a\0=\0""7", 30);
+  std::string utf16be = "\xFE\xFF";
+  for (char c : std::string_view("[options]\na=7")) {
+    utf16be.push_back('\0');
+    utf16be.push_back(c);
+  }
   const std::string cases[] = {
       utf16File("[options]\na=7"),
       utf16File("[options]\ra=7\r"),
