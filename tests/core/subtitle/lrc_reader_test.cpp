@@ -30,6 +30,9 @@ struct ScanCase {
   std::u16string header = {};
 };
 
+// Test names stay short in CTest's listing.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
 class Scan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(Scan, ReadsLinesOffsetAndHeader) {

@@ -185,17 +185,16 @@ class LrcWriterFailure : public LrcWriterFiles {
     LrcWriterFiles::TearDown();
   }
 
-  // Leaves about `freeBytes` free on the small file system.
-  void fill(std::size_t freeBytes) {
-    std::ofstream filler(mnt_ / "filler", std::ios::binary);
-    std::string block(4096, 'f');
-    for (int k = 0; k < 16; ++k) filler.write(block.data(), block.size());
-    filler.close();
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(mnt_ / "filler", ec);
-    const fs::space_info space = fs::space(mnt_);
-    ASSERT_GT(size + space.available, freeBytes);
-    fs::resize_file(mnt_ / "filler", size + space.available - freeBytes);
+  // Fills the small file system, then frees about `freeBytes` again.
+  void fill(std::uintmax_t freeBytes) {
+    {
+      std::ofstream filler(mnt_ / "filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      for (int k = 0; k < 32 && filler; ++k) filler.write(block.data(), block.size());
+    }
+    const std::uintmax_t size = fs::file_size(mnt_ / "filler");
+    ASSERT_GT(size, freeBytes);
+    fs::resize_file(mnt_ / "filler", size - freeBytes);
   }
 
   fs::path mnt_;

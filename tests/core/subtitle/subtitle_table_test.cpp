@@ -22,6 +22,8 @@ struct GroupingCase {
   std::vector<std::vector<int>> sentences;  // line indices of sentence 1, 2, ...
 };
 
+void PrintTo(const GroupingCase& c, std::ostream* os) { *os << c.name; }
+
 class Grouping : public ::testing::TestWithParam<GroupingCase> {};
 
 // Every mapping must agree with the expected grouping: the count, the range
