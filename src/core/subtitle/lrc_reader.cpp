@@ -78,7 +78,9 @@ bool passesUtf8Test(std::string_view bytes) {
 
 std::u16string decodeLrcBytes(std::string_view bytes) {
   bytes = bytes.substr(0, kMaxLrcBytes);
-  auto at = [&](std::size_t k) -> unsigned { return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0u; };
+  auto at = [&](std::size_t k) -> unsigned {
+    return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0u;
+  };
   if (at(0) == 0xFF && at(1) == 0xFE) return decodeUtf16(bytes, false);
   if (at(0) == 0xFE && at(1) == 0xFF) return decodeUtf16(bytes, true);
   if (at(0) == 0xEF && at(1) == 0xBB) {
@@ -171,7 +173,8 @@ int readLrcText(SubtitleTable& table, std::u16string_view t) {
       // offset); an invalid further tag makes the content in error.
       for (std::size_t k = 0; k < tagValues.size(); ++k) {
         if (k > 0 && tagValues[k] == kInvalidTimeMs) return kLoadBadContent;
-        table.lines.push_back({saturate(std::int64_t{tagValues[k]} - offsetMs), std::u16string(text)});
+        table.lines.push_back(
+            {saturate(std::int64_t{tagValues[k]} - offsetMs), std::u16string(text)});
       }
       // Go on at the line break, so a "[" inside the text is never a tag.
       i = textEnd;
