@@ -24,4 +24,12 @@ TEST(TextCodec, StrictDecodingRejectsInvalidSequences) {
   EXPECT_EQ(core::encodeStrict("UTF-16LE", u"A中"), std::string("A\0\x2D\x4E", 4));
 }
 
+// An orphan lead byte must not swallow the ASCII byte after it.
+TEST(TextCodec, ReplacingDecodingKeepsWhatFollowsABadByte) {
+  EXPECT_EQ(core::decodeReplacing("GB18030", "\xD6\xD0\x81 [\xFF]\xCE\xC4\xD6"),
+            u"中\uFFFD [\uFFFD]文\uFFFD");
+  EXPECT_EQ(core::decodeReplacing("GB18030", ""), u"");
+  EXPECT_EQ(core::decodeReplacing("NO-SUCH-CHARSET", "abc"), u"");
+}
+
 }  // namespace

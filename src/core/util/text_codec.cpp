@@ -43,6 +43,32 @@ class Converter {
     return true;
   }
 
+  // Converts the whole input, replacing each byte where conversion stops
+  // with `replacement` (already in the target encoding).
+  void convertReplacing(const char* in, size_t inLen, std::string_view replacement,
+                        std::string& out) {
+    out.clear();
+    std::vector<char> buf(inLen * 4 + 16);
+    char* inPtr = const_cast<char*>(in);
+    size_t inLeft = inLen;
+    while (inLeft > 0) {
+      char* outPtr = buf.data();
+      size_t outLeft = buf.size();
+      size_t rc = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+      out.append(buf.data(), buf.size() - outLeft);
+      if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
+      out.append(replacement);
+      ++inPtr;
+      --inLeft;
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    }
+    char* outPtr = buf.data();
+    size_t outLeft = buf.size();
+    if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
+      out.append(buf.data(), buf.size() - outLeft);
+    }
+  }
+
  private:
   iconv_t cd_;
 };
@@ -58,6 +84,18 @@ std::optional<std::u16string> decodeStrict(const char* charset, std::string_view
   if (!conv.valid()) return std::nullopt;
   std::string out;
   if (!conv.convert(bytes.data(), bytes.size(), out)) return std::nullopt;
+  std::u16string text(out.size() / 2, u'\0');
+  std::memcpy(text.data(), out.data(), text.size() * 2);
+  return text;
+}
+
+std::u16string decodeReplacing(const char* charset, std::string_view bytes) {
+  Converter conv(kHostUtf16, charset);
+  if (!conv.valid()) return {};
+  const char16_t replacement = 0xFFFD;
+  std::string out;
+  conv.convertReplacing(bytes.data(), bytes.size(),
+                        std::string_view(reinterpret_cast<const char*>(&replacement), 2), out);
   std::u16string text(out.size() / 2, u'\0');
   std::memcpy(text.data(), out.data(), text.size() * 2);
   return text;

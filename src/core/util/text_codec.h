@@ -14,6 +14,12 @@ namespace core {
 // not know the charset.
 std::optional<std::u16string> decodeStrict(const char* charset, std::string_view bytes);
 
+// Decodes `bytes` from `charset` into UTF-16, never failing on the input:
+// a byte that does not start a valid sequence, or an incomplete sequence at
+// the end, becomes one U+FFFD and decoding goes on with the next byte. Empty
+// when iconv does not know the charset.
+std::u16string decodeReplacing(const char* charset, std::string_view bytes);
+
 // Encodes UTF-16 text into `charset`. Strict: nullopt when a character has no
 // representation there or the text holds a lone surrogate.
 std::optional<std::string> encodeStrict(const char* charset, std::u16string_view text);
