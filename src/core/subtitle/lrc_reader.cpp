@@ -14,14 +14,16 @@ namespace {
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// UTF-16 code units from byte 2 up to the first zero unit. A lone last byte
-// pairs with the zero byte that follows the data.
+// UTF-16 code units from byte 2 up to the first zero unit or the last whole
+// unit. A lone last byte (an odd-sized file, or a large one cut at
+// kMaxLrcBytes) is half of a unit whose other half was not read: it is
+// dropped rather than made into a character the file does not hold.
 std::u16string decodeUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string out;
   out.reserve(bytes.size() / 2);
-  for (std::size_t k = 2; k < bytes.size(); k += 2) {
+  for (std::size_t k = 2; k + 1 < bytes.size(); k += 2) {
     const unsigned first = static_cast<unsigned char>(bytes[k]);
-    const unsigned second = k + 1 < bytes.size() ? static_cast<unsigned char>(bytes[k + 1]) : 0u;
+    const unsigned second = static_cast<unsigned char>(bytes[k + 1]);
     const char16_t unit =
         static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     if (unit == 0) break;

@@ -25,8 +25,8 @@ bool passesUtf8Test(std::string_view bytes);
 // Decodes the first kMaxLrcBytes of `bytes` by the first of these tests that
 // matches: FF FE (UTF-16LE), FE FF (UTF-16BE), EF BB (UTF-8 after a 3-byte
 // signature), passesUtf8Test (UTF-8), else GB18030. UTF-16 ends at the first
-// zero code unit, the others at the first zero byte. Never fails: bad
-// sequences become U+FFFD.
+// zero code unit or the last whole unit (a lone last byte is dropped), the
+// others at the first zero byte. Never fails: bad sequences become U+FFFD.
 std::u16string decodeLrcBytes(std::string_view bytes);
 
 // Makes every line break CR LF: a lone CR and a lone LF each become CR LF.

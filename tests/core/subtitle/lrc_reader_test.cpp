@@ -194,7 +194,9 @@ TEST(LrcReader, ByteOrderMarksAndSignature) {
   } cases[] = {
       {std::string_view("\xFF\xFE" "A\0B\0\0\0C\0", 10), u"AB"},  // ends at a zero unit
       {std::string_view("\xFE\xFF\0A\0B", 6), u"AB"},
-      {std::string_view("\xFF\xFE" "A\0B", 5), u"AB"},             // lone last byte
+      // A lone last byte is half a unit: it makes no character.
+      {std::string_view("\xFF\xFE" "A\0B", 5), u"A"},
+      {std::string_view("\xFE\xFF\0A\x4E", 5), u"A"},              // not U+4E00
       {"\xEF\xBB\xBF\xE4\xBD\xA0", u"你"},
       {"\xEF\xBBX\xE4\xBD\xA0", u"你"},                            // third byte unseen
       {"\xEF\xBB", u""},
@@ -224,6 +226,20 @@ TEST(LrcReader, ReadsAtMost102399Bytes) {
   ASSERT_EQ(t.lines.size(), 2u);
   EXPECT_EQ(t.lines[1].startMs, 9000);
   EXPECT_EQ(t.lines[1].text, u"AB");
+}
+
+// A UTF-16 file of more than 102399 bytes is cut inside a code unit (the
+// limit is odd): the half unit read must not turn into a stray character.
+TEST(LrcReader, Utf16CutAtTheLimitEndsWithWholeUnits) {
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    std::string file = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    const std::string zhong = bigEndian ? "\x4E\x2D" : "\x2D\x4E";  // U+4E2D
+    while (file.size() <= core::kMaxLrcBytes) file += zhong;
+    const std::u16string text = core::decodeLrcBytes(file);
+    EXPECT_EQ(text.size(), (core::kMaxLrcBytes - 2) / 2);
+    EXPECT_EQ(text.find_first_not_of(u'中'), std::u16string::npos);
+  }
 }
 
 // A header longer than the field keeps its first 102399 code units.
