@@ -8,7 +8,9 @@ namespace core {
 
 // Writes `bytes` to a new temporary file in the folder of `target`, flushes
 // it to disk, closes it and renames it over `target` in one step. A read-only
-// target is replaced like any other (only the folder must accept writing).
+// target is replaced like any other (only the folder must accept writing);
+// an existing target keeps its permission bits plus owner write, and a
+// symbolic link is followed: the linked file is replaced, the link stays.
 // Returns 0 on success or the errno of the first failing step; on failure
 // `target` is exactly as it was and the temporary file is gone.
 int replaceFileContents(const std::filesystem::path& target, std::string_view bytes);

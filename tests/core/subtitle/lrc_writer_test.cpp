@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -30,6 +31,12 @@ void writeAll(const fs::path& p, std::string_view bytes) {
 // The bytes of an LRC file as the writer makes it.
 std::string utf16File(std::u16string_view text) {
   return "\xFF\xFE" + *core::encodeStrict("UTF-16LE", text);
+}
+
+std::string octal(fs::perms p) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%03o", static_cast<unsigned>(p));
+  return buf;
 }
 
 // Temporary files of an unfinished save are hidden (".name.XXXXXX").
@@ -127,6 +134,44 @@ TEST_F(LrcWriterFiles, SaveReplacesReadOnlyFile) {
   ASSERT_EQ(t.save(), 0);
   EXPECT_EQ(readAll(dir_ / "a.lrc"), utf16File(u"[00:01.50]A\r\n"));
   EXPECT_FALSE(hasTemporaryFiles(dir_));
+}
+
+// A save replaces the file that lrcPath names, as writing into it would:
+// through a symbolic link the linked file gets the edits and the link stays;
+// the file keeps its permission bits, made writable by its owner.
+TEST_F(LrcWriterFiles, SaveKeepsLinkAndPermissions) {
+  using P = fs::perms;
+  struct {
+    const char* name;
+    bool throughLink;
+    fs::perms before;
+    fs::perms after;
+  } cases[] = {
+      {"PrivateFile", false, P::owner_read | P::owner_write, P::owner_read | P::owner_write},
+      {"ReadOnlyFile", false, P::owner_read | P::group_read | P::others_read,
+       P::owner_read | P::owner_write | P::group_read | P::others_read},
+      {"LinkToPrivateFile", true, P::owner_read | P::owner_write, P::owner_read | P::owner_write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path real = dir_ / "real.lrc";
+    const fs::path link = dir_ / "link.lrc";
+    fs::remove(real);
+    fs::remove(link);
+    writeAll(real, "[00:01.00]A");
+    fs::permissions(real, c.before);
+    if (c.throughLink) fs::create_symlink("real.lrc", link);
+    const fs::path opened = c.throughLink ? link : real;
+
+    SubtitleTable t;
+    ASSERT_EQ(t.load(opened), 1);
+    t.setLineTime(0, 1500);
+    ASSERT_EQ(t.save(), 0);
+    EXPECT_EQ(readAll(real), utf16File(u"[00:01.50]A\r\n"));
+    EXPECT_EQ(octal(fs::status(real).permissions()), octal(c.after));
+    EXPECT_EQ(fs::is_symlink(opened), c.throughLink);
+    EXPECT_FALSE(hasTemporaryFiles(dir_));
+  }
 }
 
 TEST_F(LrcWriterFiles, SavedFileReadsBackTheSame) {
