@@ -1,0 +1,82 @@
+#pragma once
+// The one record of the running program and its operations. The program's
+// entry point owns one instance; tests make their own with fake UiServices
+// and Views. Everything runs on the user-interface thread.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "app/ui_services.h"
+#include "core/settings/settings_store.h"
+#include "core/subtitle/subtitle_table.h"
+#include "media/player.h"
+
+namespace app {
+
+class AppState {
+ public:
+  AppState(UiServices& ui, Views views = {});
+  ~AppState();
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  UiServices& ui;
+  Views views;
+
+  // --- the open file
+  QString mp3Path;  // empty when none
+  QString lrcPath;
+  int loaded = 0;     // 1 while a file is open
+  int playState = 0;  // 0 stopped, 1 paused, 2 playing
+  int currentLine = 0;
+  int playCount = 0;
+  std::int32_t offsetMs = 0;
+  std::array<unsigned char, 16> fileDigest{};
+  std::unique_ptr<media::Player> player;       // exists while loaded
+  std::unique_ptr<core::SubtitleTable> table;  // exists while loaded
+
+  // --- persisted settings (volume in memory: -10000..0) and the channel
+  core::Settings settings;
+  int topMost = 0;
+
+  core::SentenceMode mode() const { return static_cast<core::SentenceMode>(settings.lrcMode); }
+
+  // --- start-up and shutdown
+  void shutdown();  // close the file (may fail), store widths, save settings
+
+  // --- opening and closing
+  void openFile(const QString& path = {});  // empty: ask with the chooser
+  void openSampleFile();
+  bool closeFile();  // false when saving edits failed and the file stays open
+
+  // --- sentence player
+  void playPause();
+  void stopPlayback();
+  void onPlaybackTick();
+  void onGraphEvent();
+  void previousSentence();
+  void nextSentence();
+  void pageUp();
+  void pageDown();
+  void repeatSentence();
+  void firstSentence();
+  void lastSentence();
+  void jumpToLine(int line);
+  void updateStatus();
+
+  // --- commands of the main window and the control panel
+  void selectChannel(int channel);
+  void selectFontSize(int fs);
+  void setSentenceMode(int lrcMode);
+  void setVolume(std::int32_t volume);
+  void setMute(bool mute);
+  void setTotalCount(int totalCount);
+  void setFileLoop(bool on);
+  void setOffset(std::int32_t offsetMs);
+  void toggleTopMost();
+  void viewLrcFile();
+};
+
+}  // namespace app
