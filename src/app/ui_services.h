@@ -4,6 +4,7 @@
 // implement them with recorders, so that AppState runs without modal dialogs.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace app {
@@ -32,6 +33,9 @@ class UiServices {
   // The playback tick (10 ms while playing): calls `onTick` on this thread.
   virtual void startTicker(int periodMs, std::function<void()> onTick) = 0;
   virtual void stopTicker() = 0;
+  // Runs `task` soon on the user-interface thread; callable from any thread
+  // (the Player's notify callback uses it to reach onGraphEvent).
+  virtual void postToUiThread(std::function<void()> task) = 0;
 };
 
 // The windows AppState updates. Every pointer in Views may be null (a test
