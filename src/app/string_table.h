@@ -4,6 +4,7 @@
 // formatText() below, never with printf.
 
 #include <QString>
+#include <QStringList>
 
 namespace app {
 
