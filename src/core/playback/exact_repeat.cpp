@@ -25,22 +25,29 @@ RepeatRegion repeatRegionFor(const SubtitleTable& table, SentenceMode mode,
   return region;
 }
 
-void WrapLedger::armed(int wraps) {
+void WrapLedger::armed(int wraps, std::int32_t endMs) {
   owed_ = wraps;
-  awaitingTicks_ = 0;
+  endMs_ = endMs;
+  settling_ = false;
+  heldTicks_ = 0;
 }
 
 void WrapLedger::cleared() {
   owed_ = 0;
-  awaitingTicks_ = 0;
+  settling_ = false;
+  heldTicks_ = 0;
 }
 
-bool WrapLedger::holdsBack(const TickDecision& decision) {
-  if (decision.step != TickStep::Repeat || owed_ == 0) {
-    awaitingTicks_ = 0;
+bool WrapLedger::holdsBack(const TickDecision& decision, std::int32_t positionMs, bool atEnd) {
+  const bool endPassed = atEnd || positionMs >= endMs_;
+  if (settling_ && !endPassed) settling_ = false;
+  const bool hold = decision.step != TickStep::Continue &&
+                    ((decision.step == TickStep::Repeat && owed_ != 0) || settling_);
+  if (!hold) {
+    heldTicks_ = 0;
     return false;
   }
-  if (++awaitingTicks_ < kMissedWrapTicks) return true;
+  if (++heldTicks_ < kMissedWrapTicks) return true;
   cleared();
   return false;
 }
@@ -48,7 +55,8 @@ bool WrapLedger::holdsBack(const TickDecision& decision) {
 bool WrapLedger::takeWrap() {
   if (owed_ == 0) return false;
   if (owed_ > 0) --owed_;
-  awaitingTicks_ = 0;
+  settling_ = true;
+  heldTicks_ = 0;
   return true;
 }
 

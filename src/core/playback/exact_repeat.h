@@ -45,19 +45,23 @@ inline constexpr int kMissedWrapTicks = 50;
 // with wrap reports. One instance per open file.
 class WrapLedger {
  public:
-  // A region was armed with `wraps` (> 0, or -1 without end).
-  void armed(int wraps);
+  // A region ending at `endMs` was armed with `wraps` (> 0, or -1 without end).
+  void armed(int wraps, std::int32_t endMs);
   // The region was dropped (seek, stop, another sentence, close).
   void cleared();
   // Whether the player still owes at least one wrap.
   bool owed() const { return owed_ != 0; }
 
-  // Whether a tick's decision is to be held back (taken as Continue): a
-  // Repeat while a wrap is owed, since the player is about to wrap (or has
-  // wrapped and its report is on the way) and the report applies the
-  // repeat. After kMissedWrapTicks such ticks in a row the Repeat is let
-  // through and the ledger is cleared.
-  bool holdsBack(const TickDecision& decision);
+  // Whether a tick's decision is to be held back (taken as Continue), given
+  // what the tick saw (`positionMs`, `atEnd`):
+  // - a Repeat while a wrap is owed: the player is about to wrap (or has
+  //   wrapped and its report is on the way), and the report applies it;
+  // - any step after a wrap report while the tick still sees the end of the
+  //   region passed: the position has not caught up with the wrap yet.
+  // After kMissedWrapTicks such ticks in a row the decision is let through
+  // and the ledger is cleared, so a player that fails to wrap cannot hold
+  // the sentence for ever.
+  bool holdsBack(const TickDecision& decision, std::int32_t positionMs, bool atEnd);
 
   // A wrap report. True when it counts (a wrap was owed); a report of a
   // region already dropped returns false and changes nothing.
@@ -65,7 +69,9 @@ class WrapLedger {
 
  private:
   int owed_ = 0;  // -1 without end
-  int awaitingTicks_ = 0;
+  std::int32_t endMs_ = 0;
+  bool settling_ = false;  // a wrap was reported; the ticks may not see it yet
+  int heldTicks_ = 0;
 };
 
 }  // namespace core

@@ -62,68 +62,104 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"EmptySentence", kOne, {0, 1000, 1000, 2000}, 1, 1, 3, {1000, 1000, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-const TickDecision kRepeat{TickStep::Repeat, {0, 2}, false};
-const TickDecision kMoveOn{TickStep::MoveOn, {1, 1}, true};
+// One step of a script run against a WrapLedger whose region ends at 1000 ms.
+struct LedgerStep {
+  enum Kind { Arm, Clear, Tick, Wrap } kind;
+  TickStep decided = TickStep::Continue;  // Tick: the tick's own decision
+  std::int32_t positionMs = 0;            // Tick
+  bool atEnd = false;                     // Tick
+  int wraps = 0;                          // Arm
+  bool expected = false;                  // Tick: held back; Wrap: counted
+  int repeat = 1;                         // the step is done this many times
+};
 
-// A tick that sees the end passed before the wrap report arrives is held
-// back, so the repeat is counted once, by the report.
-TEST(WrapLedger, TickBeforeReportIsHeldAndReportCountsOnce) {
-  WrapLedger ledger;
-  ledger.armed(2);
-  EXPECT_TRUE(ledger.holdsBack(kRepeat));
-  EXPECT_TRUE(ledger.holdsBack(kRepeat));
-  EXPECT_TRUE(ledger.takeWrap());
-  EXPECT_TRUE(ledger.owed());
-  EXPECT_TRUE(ledger.takeWrap());
-  // Both wraps made: the region runs on, and the ticks decide again.
-  EXPECT_FALSE(ledger.owed());
-  EXPECT_FALSE(ledger.takeWrap());
-  EXPECT_FALSE(ledger.holdsBack(kRepeat));
+LedgerStep arm(int wraps) { return {LedgerStep::Arm, TickStep::Continue, 0, false, wraps}; }
+LedgerStep clear() { return {LedgerStep::Clear}; }
+LedgerStep tick(TickStep step, std::int32_t pos, bool held, int times = 1, bool atEnd = false) {
+  return {LedgerStep::Tick, step, pos, atEnd, 0, held, times};
 }
+LedgerStep wrap(bool counted) { return {LedgerStep::Wrap, TickStep::Continue, 0, false, 0, counted}; }
 
-TEST(WrapLedger, OtherDecisionsPassWhileWrapsAreOwed) {
-  WrapLedger ledger;
-  ledger.armed(-1);
-  EXPECT_FALSE(ledger.holdsBack(kMoveOn));
-  EXPECT_FALSE(ledger.holdsBack({TickStep::Continue, {0, 1}, false}));
-  for (int i = 0; i < 100; ++i) EXPECT_TRUE(ledger.takeWrap());
-  EXPECT_TRUE(ledger.owed());
-}
+struct LedgerCase {
+  const char* name;
+  std::vector<LedgerStep> steps;
+  bool owedAtEnd;
+};
 
-// A report of a region that was dropped (seek, stop, another sentence)
-// changes nothing.
-TEST(WrapLedger, StaleReportAfterClearDoesNotCount) {
-  WrapLedger ledger;
-  ledger.armed(3);
-  ledger.cleared();
-  EXPECT_FALSE(ledger.takeWrap());
-  EXPECT_FALSE(ledger.holdsBack(kRepeat));
-}
+void PrintTo(const LedgerCase& c, std::ostream* os) { *os << c.name; }
 
-// A player that never wraps must not hold the sentence for ever: after
-// kMissedWrapTicks ticks in a row the tick's own repeat goes through once.
-TEST(WrapLedger, MissedWrapLetsTheTickRepeatThrough) {
-  WrapLedger ledger;
-  ledger.armed(1);
-  for (int i = 1; i < core::kMissedWrapTicks; ++i) ASSERT_TRUE(ledger.holdsBack(kRepeat)) << i;
-  EXPECT_FALSE(ledger.holdsBack(kRepeat));
-  EXPECT_FALSE(ledger.owed());
-}
+class LedgerScript : public ::testing::TestWithParam<LedgerCase> {};
 
-// The ticks held back must be consecutive: a report, or a tick that no
-// longer sees the end, starts the count again.
-TEST(WrapLedger, MissedWrapCountRestartsAfterReportOrOrdinaryTick) {
+TEST_P(LedgerScript, Runs) {
   WrapLedger ledger;
-  ledger.armed(-1);
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 1; i < core::kMissedWrapTicks; ++i) ASSERT_TRUE(ledger.holdsBack(kRepeat));
-    if (round % 2 == 0) {
-      EXPECT_TRUE(ledger.takeWrap());
-    } else {
-      EXPECT_FALSE(ledger.holdsBack({TickStep::Continue, {0, 1}, false}));
+  int index = 0;
+  for (const LedgerStep& s : GetParam().steps) {
+    for (int i = 0; i < s.repeat; ++i) {
+      switch (s.kind) {
+        case LedgerStep::Arm:
+          ledger.armed(s.wraps, 1000);
+          break;
+        case LedgerStep::Clear:
+          ledger.cleared();
+          break;
+        case LedgerStep::Tick:
+          ASSERT_EQ(ledger.holdsBack({s.decided, {0, 1}, false}, s.positionMs, s.atEnd), s.expected)
+              << "step " << index << " time " << i;
+          break;
+        case LedgerStep::Wrap:
+          ASSERT_EQ(ledger.takeWrap(), s.expected) << "step " << index;
+          break;
+      }
     }
+    ++index;
   }
-  EXPECT_TRUE(ledger.owed());
+  EXPECT_EQ(ledger.owed(), GetParam().owedAtEnd);
 }
+
+constexpr auto kRepeat = TickStep::Repeat;
+constexpr auto kMoveOn = TickStep::MoveOn;
+constexpr auto kStop = TickStep::Stop;
+constexpr auto kContinue = TickStep::Continue;
+constexpr int kMissed = core::kMissedWrapTicks;
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, LedgerScript,
+    ::testing::Values(
+        // The report comes first; the ticks then see the position back at
+        // the head: every repeat is counted once, by its report.
+        LedgerCase{"ReportBeforeTick",
+                   {arm(2), tick(kContinue, 900, false), wrap(true), tick(kContinue, 10, false),
+                    wrap(true), tick(kContinue, 10, false), tick(kRepeat, 1000, false)},
+                   false},
+        // A tick that sees the end passed before the report arrives is held
+        // back, so the repeat is not counted a second time by the tick.
+        LedgerCase{"TickBeforeReport",
+                   {arm(2), tick(kRepeat, 1000, true, 3), wrap(true), tick(kContinue, 5, false)},
+                   true},
+        // After the last report a tick whose position has not caught up yet
+        // must not move on (or stop at the end of the stream) while the
+        // last play has only just begun.
+        LedgerCase{"StalePositionAfterLastWrap",
+                   {arm(1), wrap(true), tick(kMoveOn, 1003, true), tick(kStop, 1003, true, 1, true),
+                    tick(kContinue, 2, false), tick(kMoveOn, 1000, false)},
+                   false},
+        // Other decisions pass while wraps are owed: the head hands over to
+        // its second line inside the region.
+        LedgerCase{"SecondLineInsideRegion", {arm(-1), tick(kMoveOn, 500, false)}, true},
+        LedgerCase{"EndlessKeepsOwing", {arm(-1), wrap(true), wrap(true), wrap(true)}, true},
+        // A report of a region that was dropped (seek, stop, another
+        // sentence) changes nothing, and the tick decides on its own.
+        LedgerCase{"StaleReportAfterClear", {arm(3), clear(), wrap(false), tick(kRepeat, 1000, false)}, false},
+        // A player that never wraps cannot hold the sentence for ever: the
+        // tick's own repeat goes through after kMissedWrapTicks ticks.
+        LedgerCase{"MissedWrap", {arm(1), tick(kRepeat, 1000, true, kMissed - 1), tick(kRepeat, 1000, false)}, false},
+        // The held ticks must be consecutive: a report or an ordinary tick
+        // starts the count again.
+        LedgerCase{"MissedCountRestarts",
+                   {arm(-1), tick(kRepeat, 1000, true, kMissed - 1), wrap(true), tick(kContinue, 0, false),
+                    tick(kRepeat, 1000, true, kMissed - 1), tick(kContinue, 0, false),
+                    tick(kRepeat, 1000, true, kMissed - 1)},
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
