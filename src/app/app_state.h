@@ -6,9 +6,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "app/ui_services.h"
+#include "core/playback/exact_repeat.h"
 #include "core/settings/settings_store.h"
 #include "core/subtitle/subtitle_table.h"
 #include "media/player.h"
@@ -65,6 +67,16 @@ class AppState {
   void lastSentence();
   void jumpToLine(int line);
   void updateStatus();
+
+  // --- exact sentence repeats (app/playback/sentence_player.cpp)
+  // Hands the current sentence to the player as a region that repeats
+  // exactly for the plays still to go. Call after anything that changes the
+  // sentence or its plays without a navigation: sentence mode, offset,
+  // totalCount, line times.
+  void rearmSentence();
+  core::WrapLedger wrapLedger;               // wraps the player owes
+  std::deque<media::GraphEvent> heldEvents;  // taken early, handled by onGraphEvent
+  std::shared_ptr<int> aliveToken = std::make_shared<int>(0);  // for posted tasks
 
   // --- commands of the main window and the control panel
   void selectChannel(int channel);

@@ -1,0 +1,196 @@
+// Opening and closing a study file: the MP3, its same-named LRC beside it,
+// the Player (two parse paths, then one repair with mp3val), the stored
+// subtitle offset, and the views.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+#include <cerrno>
+
+#include "app/app_state.h"
+#include "app/playback/deployment_links.h"
+#include "app/playback/playback_view.h"
+#include "app/string_table.h"
+#include "core/playback/playback_texts.h"
+#include "core/settings/offset_store.h"
+
+namespace app {
+
+using namespace app::playback;
+
+namespace {
+
+std::filesystem::path toPath(const QString& p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
+
+// Makes a file of the study writable by its owner, so that the repair and a
+// later save can replace it. A missing file or a refusal is ignored.
+void makeWritable(const QString& path) {
+  QFileInfo info(path);
+  if (!info.isFile()) return;
+  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+}
+
+// The repair program: beside our own program first, then on PATH.
+QString repairProgram() {
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mp3val"));
+  if (QFileInfo(beside).isExecutable()) return beside;
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("mp3val"));
+  return onPath.isEmpty() ? QStringLiteral("mp3val") : onPath;
+}
+
+// Builds the Player for `mp3`, first with one parse path, then with the
+// other; on failure leaves the last error text in `error`.
+std::unique_ptr<media::Player> buildPlayer(AppState& s, const QString& mp3, std::string& error) {
+  auto player = std::make_unique<media::Player>();
+  std::weak_ptr<int> alive = s.aliveToken;
+  AppState* self = &s;
+  UiServices* ui = &s.ui;
+  player->setNotify([alive, self, ui] {
+    ui->postToUiThread([alive, self] {
+      if (!alive.expired()) self->onGraphEvent();
+    });
+  });
+  const std::filesystem::path path = toPath(mp3);
+  for (media::ParserKind kind : {media::ParserKind::Mp3Parser, media::ParserKind::Mpeg1Splitter}) {
+    if (player->buildGraph(path, kind) == media::kOk) return player;
+    error = player->lastErrorText();
+  }
+  player->close();
+  return nullptr;
+}
+
+void setOffsetControls(AppState& s, std::int32_t offsetMs, bool enabled) {
+  if (s.views.controlPanel == nullptr) return;
+  s.views.controlPanel->setOffsetLabel(offsetLabelText(offsetMs));
+  s.views.controlPanel->setOffsetButtonEnabled(enabled);
+}
+
+}  // namespace
+
+void AppState::openFile(const QString& path) {
+  if (!closeFile()) return;
+
+  QString mp3 = path;
+  if (mp3.isEmpty()) {
+    mp3 = ui.chooseMp3File();
+    if (mp3.isEmpty()) return;
+  }
+  // Full paths, so that the repair program never takes a name for an option.
+  mp3 = QFileInfo(mp3).absoluteFilePath();
+  const QString lrc = QString::fromStdU16String(core::lrcPathFor(mp3.toStdU16String()));
+
+  if (!QFileInfo::exists(lrc)) {
+    showError(*this, formatText(stringText(kTextLrcMissing), {lrc}));
+    ui.openUrl(listeningMaterialUrl());
+    return;
+  }
+
+  auto newTable = std::make_unique<core::SubtitleTable>();
+  errno = 0;
+  const int loadResult = newTable->load(toPath(lrc));
+  const int loadErrno = errno;
+  if (loadResult == core::kLoadOpenFailed) {
+    showError(*this, formatText(stringText(kTextLrcReadFailed), {errnoText(loadErrno)}));
+    return;
+  }
+  if (loadResult != core::kLoadOk || newTable->lineCount() == 0) {
+    showError(*this, formatText(stringText(kTextLrcBad), {lrc}));
+    return;
+  }
+
+  makeWritable(mp3 + QStringLiteral(".bak"));
+  makeWritable(mp3);
+  makeWritable(lrc);
+
+  std::string error;
+  std::unique_ptr<media::Player> newPlayer = buildPlayer(*this, mp3, error);
+  if (!newPlayer) {
+    // Neither parse path takes the file: repair it once, whatever the
+    // repair's outcome, and try both again.
+    ui.runRepairDialog(repairProgram(), {mp3, QStringLiteral("-f")});
+    newPlayer = buildPlayer(*this, mp3, error);
+  }
+  if (!newPlayer) {
+    showError(*this, formatText(stringText(kTextLoadFailed), {QString::fromStdString(error)}));
+    return;
+  }
+
+  newPlayer->setChannel(settings.channel);
+  newPlayer->setVolume(settings.bMute != 0 ? -10000 : settings.volume);
+
+  player = std::move(newPlayer);
+  table = std::move(newTable);
+  loaded = 1;
+  playState = 0;
+  currentLine = 0;
+  playCount = 0;
+  wrapLedger.cleared();
+  heldEvents.clear();
+  mp3Path = mp3;
+  lrcPath = lrc;
+
+  fileDigest = core::computeFileDigest(toPath(mp3));
+  offsetMs = core::readOffset(fileDigest);
+  table->applyUserOffset(offsetMs);
+
+  setOffsetControls(*this, offsetMs, true);
+  if (views.listPane != nullptr) views.listPane->fill();
+  if (views.toolbar != nullptr) views.toolbar->updateToolbarStates();
+  setStatusPart(*this, 0, stringText(kTextLoaded));
+  setStatusPart(*this, 3, mp3Path);
+  updateStatus();
+  if (views.mainWindow != nullptr) {
+    views.mainWindow->setTitle(QFileInfo(mp3Path).completeBaseName() + QStringLiteral(" - ") +
+                               stringText(kIdProductTitle));
+  }
+  playPause();
+}
+
+void AppState::openSampleFile() {
+  openFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("eg.mp3")));
+}
+
+bool AppState::closeFile() {
+  if (!loaded) return true;
+  stopPlayback();
+
+  if (table->modified) {
+    const Answer answer = ui.showMessage(stringText(kIdProductTitle),
+                                         formatText(stringText(kTextSaveQuestion), {lrcPath}),
+                                         MessageIcon::Question, true);
+    if (answer == Answer::Yes) {
+      const int error = table->save();
+      if (error != 0) {
+        showError(*this, formatText(stringText(kTextSaveFailed), {errnoText(error)}));
+        return false;
+      }
+    }
+  }
+
+  mp3Path.clear();
+  lrcPath.clear();
+  table.reset();
+  player->close();
+  player.reset();
+  wrapLedger.cleared();
+  heldEvents.clear();
+  loaded = 0;
+  playState = 0;
+
+  if (views.sentencePanel != nullptr) views.sentencePanel->refresh();
+  if (views.listPane != nullptr) views.listPane->clear();
+  if (views.toolbar != nullptr) views.toolbar->updateToolbarStates();
+  setStatusPart(*this, 0, stringText(kTextNotLoaded));
+  for (int part = 1; part <= 3; ++part) setStatusPart(*this, part, QString());
+
+  core::writeOffset(fileDigest, offsetMs);
+
+  setOffsetControls(*this, 0, false);
+  if (views.mainWindow != nullptr) views.mainWindow->setTitle(stringText(kIdProductTitle));
+  return true;
+}
+
+}  // namespace app

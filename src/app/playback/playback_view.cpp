@@ -1,0 +1,33 @@
+#include "app/playback/playback_view.h"
+
+#include <QStringList>
+#include <cstring>
+
+#include "app/string_table.h"
+#include "core/playback/playback_texts.h"
+
+namespace app::playback {
+
+void setStatusPart(AppState& s, int part, const QString& text) {
+  if (s.views.statusBar != nullptr) s.views.statusBar->setStatusPart(part, text);
+}
+
+QString clockText(AppState& s) {
+  return QStringLiteral("%1 / %2")
+      .arg(QString::fromStdString(core::formatClock(s.player->positionMs())),
+           QString::fromStdString(core::formatClock(s.player->durationMs())));
+}
+
+QString offsetLabelText(std::int32_t offsetMs) {
+  const core::OffsetLabel label = core::offsetLabel(offsetMs);
+  if (label.textId == 0) return QStringLiteral("0");
+  return formatText(stringText(label.textId), {QString::number(label.value)});
+}
+
+void showError(AppState& s, const QString& text) {
+  s.ui.showMessage(stringText(kIdProductTitle), text, MessageIcon::Error, false);
+}
+
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+}  // namespace app::playback

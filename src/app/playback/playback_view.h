@@ -1,0 +1,35 @@
+#pragma once
+// Shared helpers of the sentence player and of opening and closing a file:
+// the status texts and the views they go to. Every view may be absent.
+
+#include <QString>
+
+#include "app/app_state.h"
+
+namespace app::playback {
+
+inline constexpr int kTextNotLoaded = 120;  // "还未载入mp3文件"
+inline constexpr int kTextLoaded = 121;     // "已载入mp3文件"
+inline constexpr int kTextPlaying = 122;    // "播放中…"
+inline constexpr int kTextPaused = 123;     // "暂停播放"
+inline constexpr int kTextStopped = 124;    // "已停止播放"
+inline constexpr int kTextLoadFailed = 128;
+inline constexpr int kTextLrcReadFailed = 129;
+inline constexpr int kTextLrcBad = 130;
+inline constexpr int kTextLrcMissing = 131;
+inline constexpr int kTextRunFailed = 135;
+inline constexpr int kTextPlaybackError = 136;
+inline constexpr int kTextSaveQuestion = 145;
+inline constexpr int kTextSaveFailed = 146;
+
+void setStatusPart(AppState& s, int part, const QString& text);
+// "%s / %s": position and length of the open file as hh:mm:ss.
+QString clockText(AppState& s);
+// The offset label of the control panel for `offsetMs`.
+QString offsetLabelText(std::int32_t offsetMs);
+// An error message box with the product title as caption.
+void showError(AppState& s, const QString& text);
+// The runtime library's text for an errno value.
+QString errnoText(int error);
+
+}  // namespace app::playback
