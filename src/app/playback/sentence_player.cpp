@@ -128,14 +128,16 @@ void AppState::playPause() {
       return;
     }
   } else {
-    const int keptCount = playCount;
-    playCount = 1;
-    seekAndArm(*this);
+    dropQueuedWraps(*this);
+    player->seekMs(lineStartMs(*this, currentLine));
+    wrapLedger.cleared();
     if (player->run() != media::kOk) {
-      playCount = keptCount;
       showError(*this, formatText(stringText(kTextRunFailed), {QString::fromStdString(player->lastErrorText())}));
       return;
     }
+    playCount = 1;
+    // Armed once running: the sound is then at the sentence's start.
+    armSentence(*this, false);
   }
 
   std::weak_ptr<int> alive = aliveToken;

@@ -16,17 +16,21 @@ namespace {
 using SentencePlayer = LessonTest;
 
 // Records "line/count" at the start and at every change of the pointer or
-// the count, and "stop" while playback is stopped.
+// the count, and "stop" while playback is stopped; and for each change
+// whether a graph event or a tick made it.
 class PointerRecorder {
  public:
-  explicit PointerRecorder(app::AppState& s) : s_(s) { look(); }
-  // Call after every pumped event and tick.
-  void look() {
+  explicit PointerRecorder(app::AppState& s) : s_(s) { look("open"); }
+  void look(const char* source) {
     QString now = s_.playState == 0 ? QStringLiteral("stop")
                                     : QStringLiteral("%1/%2").arg(s_.currentLine).arg(s_.playCount);
-    if (seen.isEmpty() || seen.back() != now) seen << now;
+    if (seen.isEmpty() || seen.back() != now) {
+      seen << now;
+      sources << QString::fromLatin1(source);
+    }
   }
   QStringList seen;
+  QStringList sources;
 
  private:
   app::AppState& s_;
@@ -40,6 +44,7 @@ struct RunCase {
   int totalCount;
   int fileLoop;
   QStringList expected;  // the recording stops once it is this long
+  int modeAfterOpen = -1;  // >= 0: the sentence mode is switched to this right after opening
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
@@ -56,14 +61,36 @@ TEST_P(PlayRun, PointerFollowsTheSound) {
   ASSERT_EQ(state_->playState, 2);
   // The first sentence is armed for its exact repeats at once.
   EXPECT_EQ(state_->wrapLedger.owed(), c.totalCount != 1);
+  if (c.modeAfterOpen >= 0) {
+    // As the control panel does it: the grouping changes, the pointer and
+    // the count stay, and the sentence is armed again for the new grouping.
+    state_->settings.lrcMode = c.modeAfterOpen;
+    state_->updateStatus();
+    state_->rearmSentence();
+  }
 
   PointerRecorder rec(*state_);
-  const bool finished = driveUntil([&] {
-    rec.look();
-    return rec.seen.size() >= c.expected.size();
-  });
-  EXPECT_TRUE(finished) << "guard ran out; seen " << rec.seen.join(' ').toStdString();
-  EXPECT_EQ(rec.seen, c.expected);
+  QElapsedTimer guard;
+  guard.start();
+  while (rec.seen.size() < c.expected.size() && guard.elapsed() < 60000) {
+    ui_.pumpPosted();
+    rec.look("event");
+    ui_.stepTicker();
+    rec.look("tick");
+    QCoreApplication::processEvents();
+    QThread::msleep(2);
+  }
+  EXPECT_EQ(rec.seen, c.expected) << "sources " << rec.sources.join(' ').toStdString();
+
+  // Every repeat of a sentence is the Player's exact wrap, reported as an
+  // event; the ticks only move on and stop. (A repeat made by a tick would
+  // be the seek back after the end was overheard.)
+  for (qsizetype i = 1; i < rec.seen.size(); ++i) {
+    const bool repeat = rec.seen[i] != QStringLiteral("stop") && rec.seen[i - 1] != QStringLiteral("stop") &&
+                        rec.seen[i].section('/', 1).toInt() > rec.seen[i - 1].section('/', 1).toInt();
+    EXPECT_EQ(rec.sources[i], repeat ? QStringLiteral("event") : QStringLiteral("tick"))
+        << "change " << i << " to " << rec.seen[i].toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The last line starts after the audio: the stream's end finishes
         // line 1, which plays twice, then playback stops.
         RunCase{"LineAfterTheAudio", core::SentenceMode::OneLine, {0, 500, 5000}, 1.0, 2, 0,
-                {"0/1", "0/2", "1/1", "1/2", "stop"}}),
+                {"0/1", "0/2", "1/1", "1/2", "stop"}},
+        // Opened in one-line mode, switched at once to pairs: the repeat
+        // takes in line 1 (armed for line 0 alone it would wrap at line 1).
+        RunCase{"ModeSwitchedWhilePlaying", core::SentenceMode::OneLine, {0, 400, 800, 1200}, 1.6, 2, 0,
+                {"0/1", "1/1", "0/2", "1/2", "2/1", "3/1", "2/2", "3/2", "stop"},
+                static_cast<int>(core::SentenceMode::TwoLinesOddHead)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SentencePlayer, PauseKeepsTheCountAndStopGoesBackToLineZero) {
