@@ -129,7 +129,7 @@ double dominantTone(const std::vector<std::int16_t>& s, std::size_t at,
 std::size_t toneChange(const std::vector<std::int16_t>& s, std::size_t start, double fromHz,
                        double toHz, const std::vector<double>& candidates) {
   (void)fromHz;
-  const std::size_t step = kRate / 1000;
+  const std::size_t step = framesAt(1);
   for (std::size_t f = start; f + kWindow < s.size() / 2; f += step) {
     if (dominantTone(s, f, candidates) == toHz) {
       // More than half of this window holds the new tone: refine sample-wise.

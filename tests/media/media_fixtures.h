@@ -15,6 +15,10 @@ namespace mediatest {
 
 inline constexpr int kRate = 44100;
 
+// Frames in `ms` milliseconds at kRate, and back.
+inline std::size_t framesAt(double ms) { return std::size_t(ms * kRate / 1000.0); }
+inline double msOf(std::size_t frames) { return double(frames) * 1000.0 / kRate; }
+
 // A fresh temporary folder, removed with everything in it at destruction.
 class TempDir {
  public:

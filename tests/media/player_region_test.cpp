@@ -11,7 +11,7 @@ namespace {
 
 const std::vector<Tone> kTones = {{2, 440}, {2, 660}, {2, 880}, {2, 1100}, {2, 1320}};
 const std::vector<double> kHz = {440, 660, 880, 1100, 1320};
-constexpr std::size_t kFramesPerMs = kRate / 1000;
+
 
 // Frame of each expected tone change after `onset`, in ms from the onset.
 struct Change {
@@ -23,19 +23,19 @@ struct Change {
 void expectChanges(const std::vector<std::int16_t>& heard, std::size_t onset,
                    const std::vector<Change>& changes) {
   for (const Change& c : changes) {
-    const std::size_t searchFrom = onset + (c.atMs - 300) * kFramesPerMs;
+    const std::size_t searchFrom = onset + framesAt(c.atMs - 300);
     const std::size_t at = toneChange(heard, searchFrom, c.fromHz, c.toHz, kHz);
     ASSERT_NE(at, std::string::npos) << "no change " << c.fromHz << " -> " << c.toHz;
-    const double ms = (double(at) - double(onset)) / kFramesPerMs;
+    const double ms = msOf(at - onset);
     EXPECT_NEAR(ms, c.atMs, 3.0) << c.fromHz << " -> " << c.toHz;
   }
 }
 
 // No 1 ms stretch of near silence between the onset and `ms` later.
 void expectNoGap(const std::vector<std::int16_t>& heard, std::size_t onset, int ms) {
-  const std::size_t step = kFramesPerMs;
-  for (std::size_t f = onset; f + step < onset + ms * kFramesPerMs; f += step) {
-    ASSERT_GT(peak(heard, f, step, 0), 2000) << "gap at " << (f - onset) / kFramesPerMs << " ms";
+  const std::size_t step = framesAt(1);
+  for (std::size_t f = onset; f + step < onset + framesAt(ms); f += step) {
+    ASSERT_GT(peak(heard, f, step, 0), 2000) << "gap at " << msOf(f - onset) << " ms";
   }
 }
 
@@ -56,19 +56,22 @@ TEST_F(RegionTest, WrapsAreExactAndPlaybackRunsOnAfterTheLast) {
   player.armRegion(3000, 5000, 2);  // from outside: starts at the region
   Capture capture;
   ASSERT_EQ(player.run(), media::kOk);
-  waitMs(7800);
+  // Until both wraps were heard and playback has run on to 6.6 s of the file.
+  int repeats = 0;
+  for (int i = 0; i < 600 && !(repeats == 2 && player.positionMs() >= 6600); ++i) {
+    waitMs(50);
+    for (const auto& e : takeEvents(player)) repeats += e.code == media::GraphEventCode::RegionRepeat;
+  }
   player.pause();
   const auto heard = capture.finish();
+  EXPECT_EQ(repeats, 2);
   const std::size_t onset = firstSound(heard);
   ASSERT_NE(onset, std::string::npos);
-  EXPECT_EQ(dominantTone(heard, onset + 20 * kFramesPerMs, kHz), 660);
+  EXPECT_EQ(dominantTone(heard, onset + framesAt(20), kHz), 660);
   expectChanges(heard, onset,
                 {{1000, 660, 880}, {2000, 880, 660}, {3000, 660, 880}, {4000, 880, 660},
                  {5000, 660, 880}, {7000, 880, 1100}});
   expectNoGap(heard, onset, 7500);
-  int repeats = 0;
-  for (const auto& e : takeEvents(player)) repeats += e.code == media::GraphEventCode::RegionRepeat;
-  EXPECT_EQ(repeats, 2);
 }
 
 }  // namespace
