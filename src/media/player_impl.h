@@ -45,6 +45,7 @@ struct Player::Impl {
   GstElement* pipeline = nullptr;  // owns every element below
   GstElement* source = nullptr;
   GstElement* parser = nullptr;
+  GstElement* frameParser = nullptr;  // the mpegaudioparse of either path (own reference)
   GstElement* decoder = nullptr;
   GstElement* volume = nullptr;
   GstElement* balance = nullptr;

@@ -37,13 +37,10 @@ GstElement* makeSplitterBin() {
   gst_element_add_pad(bin, gst_ghost_pad_new("src", parseSrc));
   gst_object_unref(demuxSink);
   gst_object_unref(parseSrc);
-  // The demuxer's source pad appears once it has found the tag and the type.
-  g_signal_connect(demux, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
-                     GstPad* sink = gst_element_get_static_pad(GST_ELEMENT(data), "sink");
-                     if (!gst_pad_is_linked(sink)) gst_pad_link(pad, sink);
-                     gst_object_unref(sink);
-                   }),
-                   parse);
+  if (!gst_element_link(demux, parse)) {
+    gst_object_unref(bin);
+    return nullptr;
+  }
   return bin;
 }
 
@@ -127,6 +124,8 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
     return failWith(kErrState, "The playback elements could not be linked.");
   }
   installRendererProbe();
+  frameParser = GST_IS_BIN(parser) ? gst_bin_get_by_name(GST_BIN(parser), "frameParser")
+                                   : GST_ELEMENT(gst_object_ref(parser));
 
   if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
     // The bus usually says why; waitPreroll reads it.
@@ -212,7 +211,8 @@ void Player::Impl::teardown() {
       if (e) gst_object_unref(e);
     }
   }
-  pipeline = source = parser = decoder = volume = balance = renderer = nullptr;
+  if (frameParser) gst_object_unref(frameParser);
+  pipeline = source = parser = frameParser = decoder = volume = balance = renderer = nullptr;
   isBuilt = false;
   {
     std::lock_guard<std::mutex> lock(seekMutex);

@@ -97,6 +97,19 @@ std::int64_t Player::Impl::durationNs() {
   gint64 duration = -1;
   if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
     lastDurationNs = duration;
+  } else if (lastDurationNs < 0 && frameParser) {
+    // Without a length header the parser knows the length only after a
+    // while; until then convert the audio's byte size at the frames' rate.
+    GstPad* sink = gst_element_get_static_pad(frameParser, "sink");
+    GstPad* src = gst_element_get_static_pad(frameParser, "src");
+    gint64 bytes = -1;
+    const bool estimated =
+        gst_pad_peer_query_duration(sink, GST_FORMAT_BYTES, &bytes) && bytes > 0 &&
+        gst_pad_query_convert(src, GST_FORMAT_BYTES, bytes, GST_FORMAT_TIME, &duration) &&
+        duration > 0;
+    gst_object_unref(sink);
+    gst_object_unref(src);
+    if (estimated) return duration;
   }
   return std::max<std::int64_t>(lastDurationNs.load(), 0);
 }
