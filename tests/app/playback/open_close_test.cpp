@@ -155,6 +155,17 @@ TEST_F(OpenFile, CancelledChooserLeavesNoFileOpen) {
   EXPECT_FALSE(ui_.tickerRunning);
 }
 
+// The sample lesson is "eg.mp3" beside the program; here there is none, so
+// the road ends at the missing subtitle file beside it.
+TEST_F(OpenFile, SampleIsLookedForBesideTheProgram) {
+  state_->openSampleFile();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text,
+            QStringLiteral("缺少同名字幕文件：\r\n") + QCoreApplication::applicationDirPath() +
+                QStringLiteral("/eg.lrc\r\n\r\n（请到官网下载含字幕的听力资料）"));
+  EXPECT_EQ(state_->loaded, 0);
+}
+
 TEST_F(OpenFile, ChosenFileIsOpened) {
   ui_.chosenFile = makeLesson("chosen", 1.0, {0, 500});
   state_->openFile();

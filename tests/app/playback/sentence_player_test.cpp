@@ -158,6 +158,26 @@ TEST_F(SentencePlayer, PauseKeepsTheCountAndStopGoesBackToLineZero) {
   EXPECT_LT(pos, 1500);
 }
 
+// An error event while playing stops playback and says why; while paused
+// it is dropped.
+TEST_F(SentencePlayer, ErrorEventStopsPlaybackWithItsText) {
+  state_->openFile(makeLesson("error", 1.0, {0, 500}));
+  ASSERT_EQ(state_->playState, 2);
+  state_->heldEvents.push_back({media::GraphEventCode::ErrorAbort, "the device went away"});
+  state_->heldEvents.push_back({media::GraphEventCode::ErrorAbort, "a second error"});
+  state_->onGraphEvent();
+
+  EXPECT_EQ(state_->playState, 0);
+  EXPECT_EQ(state_->loaded, 1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, QStringLiteral("播放异常：\r\nthe device went away"));
+  EXPECT_EQ(ui_.messages[0].icon, app::MessageIcon::Error);
+
+  // The second was left for the next call; stopped, it is dropped.
+  state_->onGraphEvent();
+  EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
 // Each move in each mode, on a paused lesson of twelve lines 300 ms apart:
 // the pointer, the count back to 1, the sentence counter and the position.
 struct MoveStep {
