@@ -54,6 +54,11 @@ struct Player::Impl {
   std::string errorText;
   std::function<void()> notify;
 
+  // --- length count for files without a length header (frame_scan.h)
+  std::thread scanThread;
+  std::atomic<bool> scanCancel{false};
+  std::atomic<std::int64_t> scannedDurationNs{-1};
+
   // --- bus thread
   std::thread busThread;
   std::atomic<bool> busQuit{false};
