@@ -126,13 +126,11 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   // restarts the output there after a short break; right after seekMs, or
   // while paused, nothing of it is heard.
   const std::int64_t from = inside ? heard : start;
-  guint32 seqnum = 0;
   d.eosSeen = false;
   d.seekTargetNs = from;
   d.sendSeek(GstSeekFlags(looping | GST_SEEK_FLAG_FLUSH), GST_SEEK_TYPE_SET, GstClockTime(from), end,
-             &seqnum);
+             nullptr);
   d.segmentSeekActive = true;
-  d.segmentSeqnum = seqnum;
   d.segmentStopNs = end;
 }
 

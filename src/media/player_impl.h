@@ -72,7 +72,6 @@ struct Player::Impl {
   std::mutex seekMutex;
   Region region;
   bool segmentSeekActive = false;  // the running segment ends in SEGMENT_DONE
-  guint32 segmentSeqnum = 0;       // seqnum of that seek
   GstClockTime segmentStopNs = GST_CLOCK_TIME_NONE;
   std::vector<guint32> wrapSeqnums;  // seeks that wrapped back to a region's start
 

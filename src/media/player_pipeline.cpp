@@ -227,7 +227,6 @@ void Player::Impl::teardown() {
     std::lock_guard<std::mutex> lock(seekMutex);
     region = Region{};
     segmentSeekActive = false;
-    segmentSeqnum = 0;
     segmentStopNs = GST_CLOCK_TIME_NONE;
     wrapSeqnums.clear();
   }
