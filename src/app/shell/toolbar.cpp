@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -49,6 +50,16 @@ Toolbar::Toolbar(AppState& state, QWidget* parent) : QToolBar(parent), state_(st
       button->installEventFilter(this);
     }
   }
+}
+
+void Toolbar::paintEvent(QPaintEvent* event) {
+  QToolBar::paintEvent(event);
+  // The etched divider along the top edge that separates the toolbar from the list.
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawLine(0, 0, width() - 1, 0);
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(0, 1, width() - 1, 1);
 }
 
 void Toolbar::hideTooltip() { QToolTip::hideText(); }

@@ -36,6 +36,7 @@ class Toolbar : public QToolBar, public ToolbarView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   AppState& state_;
