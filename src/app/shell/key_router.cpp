@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWidget>
 
 #include "app/shell/command_ids.h"
@@ -66,6 +67,9 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   // widget; only the widget delivery is routed.
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;
+  // The menu bar in keyboard mode (after Alt) moves between menus with the
+  // arrow keys itself.
+  if (qobject_cast<QMenuBar*>(widget)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   QWidget* window = widget->window();
 

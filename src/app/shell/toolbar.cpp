@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -29,6 +30,17 @@ constexpr ButtonDef kButtons[7] = {
     {cmd::kFollowRead, 1050, true},
 };
 
+// The application's style, except that a button's tooltip appears 50 ms
+// after the pointer comes to rest on it.
+class QuickTooltipStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ToolTip_WakeUpDelay) return 50;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 }  // namespace
 
 Toolbar::Toolbar(AppState& state, QWidget* parent) : QToolBar(parent), state_(state) {
@@ -37,6 +49,8 @@ Toolbar::Toolbar(AppState& state, QWidget* parent) : QToolBar(parent), state_(st
   setFloatable(false);
   setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
   setToolButtonStyle(Qt::ToolButtonIconOnly);
+  auto* buttonStyle = new QuickTooltipStyle;
+  buttonStyle->setParent(this);
   for (int i = 0; i < 7; ++i) {
     if (kButtons[i].separatorBefore) addSeparator();
     QAction* a = addAction(toolbarIcon(i, false), QString());
@@ -48,6 +62,7 @@ Toolbar::Toolbar(AppState& state, QWidget* parent) : QToolBar(parent), state_(st
       button->setObjectName(QStringLiteral("toolbarButton%1").arg(i));
       button->setFocusPolicy(Qt::NoFocus);
       button->installEventFilter(this);
+      button->setStyle(buttonStyle);
     }
   }
 }

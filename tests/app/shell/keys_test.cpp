@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,6 +88,12 @@ TEST_F(KeysTest, AnyChildWithFocusRoutesTheKeys) {
   ASSERT_EQ(commands.size(), 1);
   EXPECT_EQ(commands.at(0).at(0).toInt(), cmd::kPreviousSentence);
   EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+TEST_F(KeysTest, TheMenuBarKeepsItsArrowKeys) {
+  QSignalSpy commands(window_.get(), &MainWindow::commandReceived);
+  QTest::keyClick(window_->menuBar(), Qt::Key_Right);
+  EXPECT_EQ(commands.size(), 0);
 }
 
 TEST_F(KeysTest, OtherWindowsKeepTheirKeys) {
