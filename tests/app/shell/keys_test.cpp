@@ -90,10 +90,16 @@ TEST_F(KeysTest, AnyChildWithFocusRoutesTheKeys) {
   EXPECT_EQ(edit->cursorPosition(), 3);
 }
 
-TEST_F(KeysTest, TheMenuBarKeepsItsArrowKeys) {
+TEST_F(KeysTest, TheMenuBarInKeyboardModeKeepsItsArrowKeys) {
+  QMenuBar* bar = window_->menuBar();
+  // Alt pressed and released alone puts the menu bar in keyboard mode.
+  QTest::keyClick(list_, Qt::Key_Alt, Qt::AltModifier);
+  ASSERT_NE(bar->activeAction(), nullptr) << "menu bar not in keyboard mode";
+  QAction* first = bar->activeAction();
   QSignalSpy commands(window_.get(), &MainWindow::commandReceived);
-  QTest::keyClick(window_->menuBar(), Qt::Key_Right);
+  QTest::keyClick(bar, Qt::Key_Right);
   EXPECT_EQ(commands.size(), 0);
+  EXPECT_NE(bar->activeAction(), first);
 }
 
 TEST_F(KeysTest, OtherWindowsKeepTheirKeys) {
