@@ -22,4 +22,6 @@ Deployment& deployment() {
   return d;
 }
 
+QString listeningMaterialUrl() { return deployment().pageListeningMaterial; }
+
 }  // namespace app

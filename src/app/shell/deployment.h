@@ -35,4 +35,7 @@ struct Deployment {
 // server at loopback) before building the windows.
 Deployment& deployment();
 
+// deployment().pageListeningMaterial, for the message about a missing subtitle file.
+QString listeningMaterialUrl();
+
 }  // namespace app
