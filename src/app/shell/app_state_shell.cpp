@@ -12,7 +12,7 @@ void AppState::shutdown() {
 }
 
 bool AppState::exitProgram() {
-  // (The follow-read window, when open, is closed first.)
+  // (The main window closes the follow-read window before it calls this.)
   if (loaded == 1 && !closeFile()) return false;
   shutdown();
   return true;

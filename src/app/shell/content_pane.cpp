@@ -40,11 +40,11 @@ void ContentPane::openFollowWindow() {
   if (state_.loaded != 1) return;
   if (state_.playState == 2) state_.playPause();
   QWidget* owner = window();
-  QWidget* follow = createFollowWindow(state_, owner);
-  if (!follow) return;
-  centerOnScreen(follow);
-  follow->show();
-  follow->repaint();
+  const FollowWindowHandle follow = createFollowWindow(state_, owner);
+  if (!follow.window) return;
+  centerOnScreen(follow.window);
+  follow.window->show();
+  follow.window->repaint();
   owner->setEnabled(false);  // the follow-read window enables it again when it closes
   emit followWindowOpened(follow);
 }

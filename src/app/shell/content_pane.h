@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "app/shell/window_factory.h"
+
 namespace app {
 
 class AppState;
@@ -35,7 +37,7 @@ class ContentPane : public QWidget {
 
  signals:
   // The follow-read window was opened; the main window routes its keys there.
-  void followWindowOpened(QWidget* followWindow);
+  void followWindowOpened(const FollowWindowHandle& follow);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -73,7 +73,7 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   QWidget* window = widget->window();
 
-  if (followWindow_) {
+  if (followWindow_ && followWindow_->isVisible()) {
     if (window != followWindow_) return false;
     const int command = followCommandOf(key->key(), key->modifiers());
     if (command == 0 || !followCommand_) return false;

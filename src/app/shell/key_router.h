@@ -22,8 +22,8 @@ class KeyRouter : public QObject {
   KeyRouter(QWidget* mainWindow, CommandHandler mainCommand, QObject* parent = nullptr);
   ~KeyRouter() override;
 
-  // While `followWindow` is set (not null and not destroyed) only table 168
-  // works, for that window and its children; table 109 is off.
+  // While `followWindow` is set and shown (not destroyed, not hidden) only
+  // table 168 works, for that window and its children; table 109 is off.
   void setFollowWindow(QWidget* followWindow, CommandHandler followCommand);
 
   // The command of a key in table 109 or 168 without modifiers (keypad keys

@@ -32,11 +32,7 @@ MainWindow::MainWindow(AppState& state) : state_(state) {
 
   contentPane_ = new ContentPane(state, this);
   setCentralWidget(contentPane_);
-  connect(contentPane_, &ContentPane::followWindowOpened, this, [this](QWidget* follow) {
-    // Only the follow-read window's keys work while it exists; its own
-    // handler is connected when that window is built.
-    keyRouter_->setFollowWindow(follow, {});
-  });
+  connect(contentPane_, &ContentPane::followWindowOpened, this, &MainWindow::setFollowWindow);
 
   statusBar_ = new StatusBar(this);
   setStatusBar(statusBar_);
@@ -48,6 +44,12 @@ MainWindow::MainWindow(AppState& state) : state_(state) {
 MainWindow::~MainWindow() {
   // The views die with this window; AppState outlives it.
   state_.views = Views{};
+}
+
+void MainWindow::setFollowWindow(const FollowWindowHandle& follow) {
+  followWindow_ = follow.window;
+  followCommand_ = follow.command;
+  keyRouter_->setFollowWindow(follow.window, follow.command);
 }
 
 void MainWindow::setTitle(const QString& title) { setWindowTitle(title); }
@@ -98,7 +100,9 @@ void MainWindow::command(int id) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A failed save of edited subtitles keeps the program open.
+  // The follow-read window closes first; a failed save of edited subtitles
+  // keeps the program open.
+  if (followWindow_ && followCommand_) followCommand_(cmd::kFollowLeave);
   if (state_.exitProgram()) {
     event->accept();
   } else {

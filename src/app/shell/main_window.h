@@ -5,6 +5,9 @@
 
 #include <QMainWindow>
 
+#include <QPointer>
+
+#include "app/shell/window_factory.h"
 #include "app/ui_services.h"
 
 namespace app {
@@ -31,6 +34,10 @@ class MainWindow : public QMainWindow, public MainWindowView {
   // Runs the operation of a menu or key command; unknown numbers are ignored.
   void command(int id);
 
+  // While `follow` exists only its keys work, and exiting first sends it
+  // the command that leaves it.
+  void setFollowWindow(const FollowWindowHandle& follow);
+
   ContentPane* contentPane() const { return contentPane_; }
   StatusBar* statusBarView() const { return statusBar_; }
   MainMenu* mainMenu() const { return menu_; }
@@ -51,6 +58,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
   StatusBar* statusBar_ = nullptr;
   MainMenu* menu_ = nullptr;
   KeyRouter* keyRouter_ = nullptr;
+  QPointer<QWidget> followWindow_;
+  std::function<void(int)> followCommand_;
 };
 
 }  // namespace app

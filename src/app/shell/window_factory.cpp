@@ -40,7 +40,7 @@ QWidget* createListPane(AppState&, QWidget* parent) {
 
 QWidget* createHtmlHost(AppState&, QWidget*) { return nullptr; }
 
-QWidget* createFollowWindow(AppState&, QWidget*) { return nullptr; }
+FollowWindowHandle createFollowWindow(AppState&, QWidget*) { return {}; }
 
 void runSplitDialog(AppState&, QWidget*) {}
 

@@ -5,6 +5,8 @@
 // it. Until a pane has its real widget, a plain widget of the right look
 // stands in its place.
 
+#include <functional>
+
 class QWidget;
 
 namespace app {
@@ -19,9 +21,15 @@ QWidget* createListPane(AppState& state, QWidget* parent);       // takes the re
 // The embedded page inside the control panel; null while there is none.
 QWidget* createHtmlHost(AppState& state, QWidget* controlPanel);
 
-// The follow-read window, a top-level window owned by `owner`; null when it
-// cannot be made.
-QWidget* createFollowWindow(AppState& state, QWidget* owner);
+// The follow-read window: a top-level window owned by `owner`, and the
+// handler of its key commands (table 168, and 32858 to leave it). The window
+// is deleted when it closes (it re-enables its owner then). `window` is null
+// when it cannot be made.
+struct FollowWindowHandle {
+  QWidget* window = nullptr;
+  std::function<void(int command)> command;
+};
+FollowWindowHandle createFollowWindow(AppState& state, QWidget* owner);
 
 // The modal split dialog; returns when it closes.
 void runSplitDialog(AppState& state, QWidget* parent);

@@ -140,14 +140,18 @@ TEST_F(KeysTest, WhileTheFollowWindowExistsOnlyItsTableWorks) {
 }
 
 TEST_F(KeysTest, TheMainTableReturnsWhenTheFollowWindowIsGone) {
-  auto* follow = new QWidget;
-  follow->show();
-  window_->keyRouter()->setFollowWindow(follow, [](int) {});
-  delete follow;
-  QSignalSpy commands(window_.get(), &MainWindow::commandReceived);
-  QTest::keyClick(list_, Qt::Key_Right);
-  ASSERT_EQ(commands.size(), 1);
-  EXPECT_EQ(commands.at(0).at(0).toInt(), cmd::kNextSentence);
+  for (bool deleted : {true, false}) {
+    auto* follow = new QWidget;
+    follow->show();
+    window_->keyRouter()->setFollowWindow(follow, [](int) {});
+    if (deleted) delete follow;
+    else follow->hide();  // closed without being deleted
+    QSignalSpy commands(window_.get(), &MainWindow::commandReceived);
+    QTest::keyClick(list_, Qt::Key_Right);
+    ASSERT_EQ(commands.size(), 1) << (deleted ? "deleted" : "hidden");
+    EXPECT_EQ(commands.at(0).at(0).toInt(), cmd::kNextSentence);
+    if (!deleted) delete follow;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace app;
+namespace fs = std::filesystem;
 
 class MenuTest : public shell_test::ShellTest {
  protected:
@@ -174,6 +175,23 @@ TEST_F(MenuTest, ExitStoresTheColumnWidthsAndSavesTheSettings) {
   const core::Settings saved = core::loadSettings();
   EXPECT_EQ(saved.totalCount, 7);
   EXPECT_EQ(saved.w_text, 777);
+}
+
+TEST_F(MenuTest, ExitLeavesTheFollowWindowBeforeSavingTheSettings) {
+  window_->show();
+  auto* follow = new QWidget;
+  follow->show();
+  std::vector<std::string> order;
+  window_->setFollowWindow({follow, [&](int command) {
+                              EXPECT_EQ(command, cmd::kFollowLeave);
+                              order.push_back("leave follow");
+                              EXPECT_FALSE(fs::exists(optionsFile())) << "settings saved before";
+                              delete follow;
+                            }});
+  window_->close();
+  order.push_back(fs::exists(optionsFile()) ? "settings saved" : "settings not saved");
+  EXPECT_EQ(order, (std::vector<std::string>{"leave follow", "settings saved"}));
+  EXPECT_FALSE(window_->isVisible());
 }
 
 TEST_F(MenuTest, SessionEndSavesTheSettingsAndTheWindowStays) {
