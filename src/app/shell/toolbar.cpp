@@ -49,8 +49,6 @@ Toolbar::Toolbar(AppState& state, QWidget* parent) : QToolBar(parent), state_(st
   setFloatable(false);
   setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
   setToolButtonStyle(Qt::ToolButtonIconOnly);
-  auto* buttonStyle = new QuickTooltipStyle;
-  buttonStyle->setParent(this);
   for (int i = 0; i < 7; ++i) {
     if (kButtons[i].separatorBefore) addSeparator();
     QAction* a = addAction(toolbarIcon(i, false), QString());
@@ -62,8 +60,14 @@ Toolbar::Toolbar(AppState& state, QWidget* parent) : QToolBar(parent), state_(st
       button->setObjectName(QStringLiteral("toolbarButton%1").arg(i));
       button->setFocusPolicy(Qt::NoFocus);
       button->installEventFilter(this);
-      button->setStyle(buttonStyle);
     }
+  }
+  // Made after the buttons, so that as a child of the toolbar it is deleted
+  // after them.
+  auto* buttonStyle = new QuickTooltipStyle;
+  buttonStyle->setParent(this);
+  for (QAction* a : buttons_) {
+    if (QWidget* button = widgetForAction(a)) button->setStyle(buttonStyle);
   }
 }
 
