@@ -8,9 +8,6 @@ namespace media {
 
 namespace {
 constexpr std::int64_t kNsPerMs = 1'000'000;
-// Arming a region inside it without a flush needs the parser (which runs
-// ahead of the sound by the output buffer) not yet to have passed its end.
-constexpr std::int64_t kGaplessArmMarginNs = 1'000 * kNsPerMs;
 
 std::int32_t toMs(std::int64_t ns) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(ns / kNsPerMs, INT32_MIN, INT32_MAX));
@@ -123,23 +120,17 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   const auto looping = GstSeekFlags(GST_SEEK_FLAG_SEGMENT | GST_SEEK_FLAG_ACCURATE);
   const bool inside =
       !d.eosSeen && heard >= start && (!GST_CLOCK_TIME_IS_VALID(end) || heard < std::int64_t(end));
-  const bool farFromEnd =
-      !GST_CLOCK_TIME_IS_VALID(end) || heard + kGaplessArmMarginNs < std::int64_t(end);
-  guint32 seqnum = 0;
-  if (inside && farFromEnd) {
-    // Keep playing what is queued; only the stop changes.
-    d.sendSeek(looping, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE, end, &seqnum);
-  } else {
-    // Outside the region: go to its start. Inside but close to its end, the
-    // parser may already be past it: start again from the sound heard now.
-    const std::int64_t from = inside ? heard : start;
-    d.eosSeen = false;
-    d.seekTargetNs = from;
-    d.sendSeek(GstSeekFlags(looping | GST_SEEK_FLAG_FLUSH), GST_SEEK_TYPE_SET, GstClockTime(from),
-               end, &seqnum);
-  }
+  // Outside the region: go to its start. Inside: the segment must end at the
+  // region's end, which takes a new segment from the sound heard now (the
+  // parser refuses a seek that keeps its current start). While playing that
+  // restarts the output there after a short break; right after seekMs, or
+  // while paused, nothing of it is heard.
+  const std::int64_t from = inside ? heard : start;
+  d.eosSeen = false;
+  d.seekTargetNs = from;
+  d.sendSeek(GstSeekFlags(looping | GST_SEEK_FLAG_FLUSH), GST_SEEK_TYPE_SET, GstClockTime(from), end,
+             nullptr);
   d.segmentSeekActive = true;
-  d.segmentSeqnum = seqnum;
   d.segmentStopNs = end;
 }
 

@@ -91,7 +91,6 @@ void Player::Impl::onSegmentDone(GstMessage* message) {
       region.armed = false;
     } else {
       sendSeek(looping, GST_SEEK_TYPE_SET, region.startNs, region.endNs, &seqnum);
-      segmentSeqnum = seqnum;
       if (region.wrapsLeft > 0) --region.wrapsLeft;
     }
     wrapSeqnums.push_back(seqnum);

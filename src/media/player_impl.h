@@ -54,6 +54,11 @@ struct Player::Impl {
   std::string errorText;
   std::function<void()> notify;
 
+  // --- length count for files without a length header (frame_scan.h)
+  std::thread scanThread;
+  std::atomic<bool> scanCancel{false};
+  std::atomic<std::int64_t> scannedDurationNs{-1};
+
   // --- bus thread
   std::thread busThread;
   std::atomic<bool> busQuit{false};
@@ -67,7 +72,6 @@ struct Player::Impl {
   std::mutex seekMutex;
   Region region;
   bool segmentSeekActive = false;  // the running segment ends in SEGMENT_DONE
-  guint32 segmentSeqnum = 0;       // seqnum of that seek
   GstClockTime segmentStopNs = GST_CLOCK_TIME_NONE;
   std::vector<guint32> wrapSeqnums;  // seeks that wrapped back to a region's start
 

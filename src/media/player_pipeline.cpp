@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "media/frame_scan.h"
 #include "media/mpeg_header.h"
 #include "media/player_impl.h"
 
@@ -136,6 +137,11 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   if (code != kOk) return code;
   isBuilt = true;
   startBusThread();
+  scanCancel = false;
+  scanThread = std::thread([this, path] {
+    const ScannedLength length = scanMpegLength(path, scanCancel);
+    if (!length.headerFrame && length.ns > 0) scannedDurationNs = length.ns;
+  });
   return kOk;
 }
 
@@ -202,6 +208,9 @@ int Player::Impl::waitPreroll() {
 
 void Player::Impl::teardown() {
   stopBusThread();
+  scanCancel = true;
+  if (scanThread.joinable()) scanThread.join();
+  scannedDurationNs = -1;
   if (pipeline) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
@@ -218,7 +227,6 @@ void Player::Impl::teardown() {
     std::lock_guard<std::mutex> lock(seekMutex);
     region = Region{};
     segmentSeekActive = false;
-    segmentSeqnum = 0;
     segmentStopNs = GST_CLOCK_TIME_NONE;
     wrapSeqnums.clear();
   }

@@ -94,6 +94,8 @@ std::int64_t Player::Impl::heardPositionNs() { return heardPosition(nullptr); }
 
 std::int64_t Player::Impl::durationNs() {
   if (!pipeline) return 0;
+  // Counted frames beat the parser's estimate when the file has no header.
+  if (const std::int64_t counted = scannedDurationNs; counted > 0) return counted;
   gint64 duration = -1;
   if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
     lastDurationNs = duration;
