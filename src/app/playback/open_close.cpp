@@ -2,7 +2,6 @@
 // the Player (two parse paths, then one repair with mp3val), the stored
 // subtitle offset, and the views.
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +10,9 @@
 #include <cerrno>
 
 #include "app/app_state.h"
-#include "app/playback/deployment_links.h"
 #include "app/playback/playback_view.h"
+#include "app/shell/deployment.h"
+#include "app/shell/program_dir.h"
 #include "app/string_table.h"
 #include "core/playback/playback_texts.h"
 #include "core/settings/offset_store.h"
@@ -35,7 +35,7 @@ void makeWritable(const QString& path) {
 
 // The repair program: beside our own program first, then on PATH.
 QString repairProgram() {
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mp3val"));
+  const QString beside = QDir(programDir()).filePath(QStringLiteral("mp3val"));
   if (QFileInfo(beside).isExecutable()) return beside;
   const QString onPath = QStandardPaths::findExecutable(QStringLiteral("mp3val"));
   return onPath.isEmpty() ? QStringLiteral("mp3val") : onPath;
@@ -150,7 +150,7 @@ void AppState::openFile(const QString& path) {
 }
 
 void AppState::openSampleFile() {
-  openFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("eg.mp3")));
+  openFile(QDir(programDir()).filePath(QStringLiteral("eg.mp3")));
 }
 
 bool AppState::closeFile() {

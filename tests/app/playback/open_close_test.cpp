@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/shell/program_dir.h"
 
 #include "app/string_table.h"
 #include "core/settings/offset_store.h"
@@ -120,22 +123,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The repair program runs once, as a program with an argument list (never a
-// shell line), with the full MP3 path, and really ends.
+// shell line), with the full MP3 path, and really ends. It is taken from the
+// program's folder before PATH.
 TEST_F(OpenFile, UnplayableMp3IsRepairedOnceWithItsFullPath) {
   writeFile("weird name; rm -rf x.mp3", QByteArray("no audio here\n").repeated(100));
   writeFile("weird name; rm -rf x.lrc", lrcText({0}));
-  const QString before = QDir::currentPath();
-  QDir::setCurrent(dir_.path());
-  state_->openFile(QStringLiteral("weird name; rm -rf x.mp3"));
-  QDir::setCurrent(before);
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "mp3val beside the program" : "mp3val on PATH");
+    ui_.repairs.clear();
+    ui_.messages.clear();
+    QDir(dir_.path()).mkdir("program");
+    if (beside) {
+      ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable("mp3val"), path("program/mp3val")));
+    }
+    app::setProgramDir(path("program"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    state_->openFile(QStringLiteral("weird name; rm -rf x.mp3"));
+    QDir::setCurrent(before);
+    app::setProgramDir({});
 
-  ASSERT_EQ(ui_.repairs.size(), 1u);
-  const QStringList& run = ui_.repairs.front();
-  EXPECT_TRUE(QFileInfo(run[0]).fileName() == QStringLiteral("mp3val")) << run[0].toStdString();
-  EXPECT_EQ(run.mid(1), (QStringList{path("weird name; rm -rf x.mp3"), QStringLiteral("-f")}));
-  EXPECT_EQ(ui_.repairExitCodes.front(), 0) << "mp3val did not run";
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_TRUE(ui_.messages.front().text.startsWith(QStringLiteral("载入失败：\r\n")));
+    ASSERT_EQ(ui_.repairs.size(), 1u);
+    const QStringList& run = ui_.repairs.front();
+    if (beside) {
+      EXPECT_EQ(run[0], path("program/mp3val"));
+    } else {
+      EXPECT_EQ(run[0], QStandardPaths::findExecutable("mp3val"));
+    }
+    EXPECT_EQ(run.mid(1), (QStringList{path("weird name; rm -rf x.mp3"), QStringLiteral("-f")}));
+    EXPECT_EQ(ui_.repairExitCodes.back(), 0) << "mp3val did not run";
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(ui_.messages.front().text.startsWith(QStringLiteral("载入失败：\r\n")));
+  }
 }
 
 TEST_F(OpenFile, CancelledChooserLeavesNoFileOpen) {
@@ -155,15 +174,16 @@ TEST_F(OpenFile, CancelledChooserLeavesNoFileOpen) {
   EXPECT_FALSE(ui_.tickerRunning);
 }
 
-// The sample lesson is "eg.mp3" beside the program; here there is none, so
-// the road ends at the missing subtitle file beside it.
-TEST_F(OpenFile, SampleIsLookedForBesideTheProgram) {
+// The sample lesson is "eg.mp3" in the program's folder.
+TEST_F(OpenFile, SampleIsOpenedFromTheProgramFolder) {
+  QDir(dir_.path()).mkdir("program");
+  makeLesson("program/eg", 1.0, {0, 500});
+  app::setProgramDir(path("program"));
   state_->openSampleFile();
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text,
-            QStringLiteral("缺少同名字幕文件：\r\n") + QCoreApplication::applicationDirPath() +
-                QStringLiteral("/eg.lrc\r\n\r\n（请到官网下载含字幕的听力资料）"));
-  EXPECT_EQ(state_->loaded, 0);
+  app::setProgramDir({});
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(state_->loaded, 1);
+  EXPECT_EQ(state_->mp3Path, path("program/eg.mp3"));
 }
 
 TEST_F(OpenFile, ChosenFileIsOpened) {
