@@ -127,13 +127,21 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   installRendererProbe();
   frameParser = GST_IS_BIN(parser) ? gst_bin_get_by_name(GST_BIN(parser), "frameParser")
                                    : GST_ELEMENT(gst_object_ref(parser));
+  installParserProbe();
 
   if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
     // The bus usually says why; waitPreroll reads it.
     const int code = waitPreroll();
     return code != kOk ? code : failWith(kErrState, "The pipeline could not be paused.");
   }
-  const int code = waitPreroll();
+  int code = waitPreroll();
+  if (code != kOk) return code;
+  {
+    // From the start as a chain of segments (see startSegment).
+    std::lock_guard<std::mutex> lock(seekMutex);
+    startSegment(0, true);
+  }
+  code = waitPreroll();
   if (code != kOk) return code;
   isBuilt = true;
   startBusThread();
@@ -228,6 +236,7 @@ void Player::Impl::teardown() {
     region = Region{};
     segmentSeekActive = false;
     segmentStopNs = GST_CLOCK_TIME_NONE;
+    segmentSeqnum = 0;
     wrapSeqnums.clear();
   }
   {
