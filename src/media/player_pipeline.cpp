@@ -113,6 +113,11 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   renderer = createDefaultAudioRenderer("renderer");
   if (!renderer) return failWith(kErrNoRenderer, "No audio output device was found.");
   gst_bin_add(GST_BIN(pipeline), renderer);
+  // A deeper output buffer than the default 200 ms rides out a busy machine;
+  // positions follow the samples actually played, so they do not suffer.
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), "buffer-time")) {
+    g_object_set(renderer, "buffer-time", gint64(400000), nullptr);
+  }
 
   g_object_set(source, "location", path.c_str(), nullptr);
   GstCaps* caps = gst_caps_from_string("audio/x-raw,channels=2");
