@@ -79,8 +79,8 @@ TEST_F(RegionTest, WrapsAreExactAndPlaybackRunsOnAfterTheLast) {
 namespace {
 
 TEST_F(RegionTest, ArmedInsideTheRegionGoesOnFromWhereItIs) {
-  // Right after a seek (the sentence player's way) and in the middle of
-  // playing: both wrap exactly at the region's end.
+  // Right after a seek and in the middle of playing (as when playback has
+  // run on into the next sentence): both wrap exactly at the region's end.
   for (bool midPlay : {false, true}) {
     SCOPED_TRACE(midPlay ? "armed while playing" : "armed after a seek");
     media::Player player;
@@ -105,12 +105,10 @@ TEST_F(RegionTest, ArmedInsideTheRegionGoesOnFromWhereItIs) {
     const std::size_t onset = firstSound(heard);
     ASSERT_NE(onset, std::string::npos);
     EXPECT_EQ(dominantTone(heard, onset + framesAt(20), kHz), 660);
-    // File 4000 (880 begins), the wrap at 4500 back to 2000 (660), file 4000
-    // again 2000 ms after the wrap.
-    const std::size_t up = toneChange(heard, onset + framesAt(1500), 660, 880, kHz);
-    ASSERT_NE(up, std::string::npos);
-    expectChanges(heard, up, {{500, 880, 660}, {2500, 660, 880}});
-    expectNoGap(heard, up, 2700);
+    // File 2000-4500 (880 from 4000), the wrap back to 2000, and on: no jump
+    // and no break where the region was armed.
+    expectChanges(heard, onset, {{2000, 660, 880}, {2500, 880, 660}, {4500, 660, 880}});
+    expectNoGap(heard, onset, 4700);
   }
 }
 
