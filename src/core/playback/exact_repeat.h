@@ -37,9 +37,12 @@ RepeatRegion repeatRegionFor(const SubtitleTable& table, SentenceMode mode,
 
 // How many consecutive ticks may see the end of the sentence passed while a
 // wrap is owed before the wrap is taken as missed and the tick's own repeat
-// (a seek) is done instead. A real wrap moves the position back at once, so
-// only a player that failed to wrap lets the count grow this far.
-inline constexpr int kMissedWrapTicks = 50;
+// (a seek) is done instead. The position is that of the sound being heard,
+// so a real wrap moves it back as soon as the wrap is heard: only a player
+// that failed to wrap lets the count grow this far. 20 ticks are 200 ms at
+// the 10 ms period (more when ticks come late): that much of the next
+// sentence is heard before the seek back when a wrap is missed.
+inline constexpr int kMissedWrapTicks = 20;
 
 // Wraps the player owes for the armed region, and the reconciling of ticks
 // with wrap reports. One instance per open file.

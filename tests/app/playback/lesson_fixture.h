@@ -42,6 +42,27 @@ inline QByteArray lrcText(const std::vector<int>& startsMs) {
   return out;
 }
 
+// Plays silence into the sound server while it lives. An idle null sink
+// renders in blocks of two seconds and holds back the first sound played,
+// which no real output device does; a running stream keeps it awake.
+class SinkAwake {
+ public:
+  SinkAwake() {
+    pacat_.setStandardInputFile(QStringLiteral("/dev/zero"));
+    pacat_.start(QStringLiteral("pacat"), {"--playback", "--raw", "--format=s16le", "--rate=44100",
+                                           "--channels=2", "--latency-msec=20"});
+    pacat_.waitForStarted(10000);
+  }
+  ~SinkAwake() {
+    pacat_.terminate();
+    if (!pacat_.waitForFinished(5000)) pacat_.kill();
+    pacat_.waitForFinished(5000);
+  }
+
+ private:
+  QProcess pacat_;
+};
+
 class LessonTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,12 +137,13 @@ class LessonTest : public ::testing::Test {
       if (done()) break;
       ui_.stepTicker();
       QCoreApplication::processEvents();
-      QThread::msleep(2);
+      QThread::msleep(10);  // about the period of the playback tick
     }
     return true;
   }
 
   QTemporaryDir dir_;
+  SinkAwake sinkAwake_;
   FakeUi ui_;
   FakeViews views_;
   std::unique_ptr<app::AppState> state_;

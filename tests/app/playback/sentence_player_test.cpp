@@ -78,7 +78,7 @@ TEST_P(PlayRun, PointerFollowsTheSound) {
     ui_.stepTicker();
     rec.look("tick");
     QCoreApplication::processEvents();
-    QThread::msleep(2);
+    QThread::msleep(10);  // about the period of the playback tick
   }
   EXPECT_EQ(rec.seen, c.expected) << "sources " << rec.sources.join(' ').toStdString();
 
