@@ -133,3 +133,34 @@ TEST_F(RegionTest, ClearedRegionPlaysOnPastItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegionTest, RegionToTheEndOfTheStreamWrapsAtTheEndThenCompletes) {
+  const auto file = makeToneMp3(dir_, "end.mp3", {{1.5, 440}, {0.5, 660}});
+  media::Player player;
+  ASSERT_EQ(player.buildGraph(file, media::ParserKind::Mp3Parser), media::kOk)
+      << player.lastErrorText();
+  player.armRegion(1000, 999999, 1);  // past the end: up to the end of the stream
+  Capture capture;
+  ASSERT_EQ(player.run(), media::kOk);
+  int repeats = 0;
+  bool complete = false;
+  for (int i = 0; i < 600 && !complete; ++i) {
+    waitMs(50);
+    for (const auto& e : takeEvents(player)) {
+      repeats += e.code == media::GraphEventCode::RegionRepeat;
+      complete |= e.code == media::GraphEventCode::Complete;
+    }
+  }
+  const auto heard = capture.finish(1900);
+  EXPECT_TRUE(complete);
+  EXPECT_TRUE(player.atEnd());
+  EXPECT_EQ(repeats, 1);
+  const std::size_t onset = firstSound(heard);
+  ASSERT_NE(onset, std::string::npos);
+  expectChanges(heard, onset, {{500, 440, 660}, {1000, 660, 440}, {1500, 440, 660}});
+  expectNoGap(heard, onset, 1900);
+}
+
+}  // namespace
