@@ -80,7 +80,8 @@ TEST_P(PlayRun, PointerFollowsTheSound) {
     QCoreApplication::processEvents();
     QThread::msleep(10);  // about the period of the playback tick
   }
-  EXPECT_EQ(rec.seen, c.expected) << "sources " << rec.sources.join(' ').toStdString();
+  EXPECT_EQ(rec.seen.join(' ').toStdString(), c.expected.join(' ').toStdString())
+      << "sources " << rec.sources.join(' ').toStdString();
 
   // Every repeat of a sentence is the Player's exact wrap, reported as an
   // event; the ticks only move on and stop. (A repeat made by a tick would
@@ -88,7 +89,7 @@ TEST_P(PlayRun, PointerFollowsTheSound) {
   for (qsizetype i = 1; i < rec.seen.size(); ++i) {
     const bool repeat = rec.seen[i] != QStringLiteral("stop") && rec.seen[i - 1] != QStringLiteral("stop") &&
                         rec.seen[i].section('/', 1).toInt() > rec.seen[i - 1].section('/', 1).toInt();
-    EXPECT_EQ(rec.sources[i], repeat ? QStringLiteral("event") : QStringLiteral("tick"))
+    EXPECT_EQ(rec.sources[i].toStdString(), repeat ? "event" : "tick")
         << "change " << i << " to " << rec.seen[i].toStdString();
   }
 }
