@@ -77,6 +77,10 @@ class AppState {
   void setOffset(std::int32_t offsetMs);
   void toggleTopMost();
   void viewLrcFile();
+
+  // --- sentence player: arms the repeat of the current sentence again after
+  // its lines, their times or the plays per sentence changed
+  void rearmSentence();
 };
 
 }  // namespace app
