@@ -88,6 +88,7 @@ ListPane::ListPane(AppState& state, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  setFocusProxy(view_);
 
   view_->setModel(model_);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
