@@ -138,6 +138,23 @@ TEST(ListPane, DoubleClickJumpsToTheRowsSentence) {
   EXPECT_EQ(f.list->pointerRow(), 1);
 }
 
+// The text column is wider than the list; making a row current (a click,
+// a selection) brings it into view without shifting the time and pointer
+// columns out of sight.
+TEST(ListPane, MakingARowCurrentKeepsTheColumnsInPlace) {
+  ViewFixture f;
+  f.open({0, 1000, 2000});
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  QTableView* view = f.list->tableView();
+  ASSERT_GT(view->horizontalScrollBar()->maximum(), 0);
+  const QRect cell = view->visualRect(f.list->model()->index(1, 3));
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(cell.left() + 20, cell.center().y()));
+  EXPECT_EQ(f.list->selectedRow(), 1);
+  view->scrollTo(f.list->model()->index(2, 3));
+  EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+}
+
 // The main window's keys pass through the list: they neither move its
 // current row nor stay with it. Tab does not move the focus away either.
 TEST(ListPane, MainWindowKeysPassThrough) {

@@ -79,6 +79,12 @@ void SubtitleTableView::keyPressEvent(QKeyEvent* event) {
 
 bool SubtitleTableView::focusNextPrevChild(bool) { return false; }
 
+void SubtitleTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  const int sideways = horizontalScrollBar()->value();
+  QTableView::scrollTo(index, hint);
+  horizontalScrollBar()->setValue(sideways);
+}
+
 ListPane::ListPane(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), model_(new ListModel(state, this)),
       view_(new SubtitleTableView(this)) {

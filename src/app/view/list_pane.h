@@ -25,6 +25,9 @@ class SubtitleTableView : public QTableView {
  public:
   explicit SubtitleTableView(QWidget* parent = nullptr);
   static bool isMainWindowKey(int key, Qt::KeyboardModifiers modifiers);
+  // Rows are brought into view vertically only: a click on a wide text
+  // cell never shifts the columns sideways.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  signals:
   void copyRequested();
