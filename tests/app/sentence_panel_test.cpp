@@ -23,18 +23,26 @@ TEST(SentencePanel, PlayButtonOnlyWhileNotPlaying) {
   ViewFixture f;
   f.open({0, 1000});
   f.sentence->resize(800, SentencePanel::kHeight);
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
   const QPoint centre(400, 80);
 
   f.state.playState = 1;
   EXPECT_TRUE(isBlue(f.sentence->render().pixel(centre + QPoint(-20, 0))));
   EXPECT_TRUE(f.sentence->onLivePlayButton(centre + QPoint(-32, -32)));
   EXPECT_FALSE(f.sentence->onLivePlayButton(centre + QPoint(32, 0)));
+  QTest::mouseMove(f.sentence, centre);
+  EXPECT_EQ(f.sentence->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(f.sentence, QPoint(10, 10));
+  EXPECT_EQ(f.sentence->cursor().shape(), Qt::ArrowCursor);
   // A click on the button resumes playback.
   QTest::mouseClick(f.sentence, Qt::LeftButton, {}, centre);
   EXPECT_EQ(f.state.playState, 2);
 
   EXPECT_FALSE(isBlue(f.sentence->render().pixel(centre + QPoint(-20, 0))));
   EXPECT_FALSE(f.sentence->onLivePlayButton(centre));
+  QTest::mouseMove(f.sentence, centre);
+  EXPECT_EQ(f.sentence->cursor().shape(), Qt::ArrowCursor);
   // A click there while playing does not pause.
   QTest::mouseClick(f.sentence, Qt::LeftButton, {}, centre);
   EXPECT_EQ(f.state.playState, 2);
