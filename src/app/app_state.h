@@ -4,6 +4,7 @@
 // and Views. Everything runs on the user-interface thread.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,11 @@ class AppState {
   // --- sentence player: arms the repeat of the current sentence again after
   // its lines, their times or the plays per sentence changed
   void rearmSentence();
+
+  // --- shell: exit, end of the desktop session, dropped files
+  bool exitProgram();   // false: the open file could not be closed; the program stays
+  void onEndSession();  // store the list's column widths and save the settings
+  void onDropFiles(const QStringList& paths);  // the first path only
 };
 
 }  // namespace app

@@ -8,12 +8,4 @@ QFont dialogFont() {
   return f;
 }
 
-QFont sentencePanelFont(int fs) {
-  static constexpr int kHeights[] = {24, 29, 35};
-  QFont f(QStringLiteral("Tahoma"));
-  f.setPixelSize(fs >= 0 && fs <= 2 ? kHeights[fs] : kHeights[0]);
-  f.setWeight(QFont::DemiBold);  // 600
-  return f;
-}
-
 }  // namespace app

@@ -16,8 +16,4 @@ inline QRect duRect(double x, double y, double w, double h) {
 // The panes' and dialogs' own font: "宋体" at 9 points (12 pixels).
 QFont dialogFont();
 
-// The sentence panel's font for the font-size setting `fs` (0, 1, 2): Tahoma,
-// weight 600, character height 24, 29 or 35 pixels (other values: 24).
-QFont sentencePanelFont(int fs);
-
 }  // namespace app

@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/string_table.h"
-#include "app/view/dialog_units.h"
+#include "app/shell/sentence_font.h"
 #include "app/view/panel_pictures.h"
 #include "app/view/wrapped_text.h"
 #include "core/view/list_rows.h"
@@ -44,7 +44,7 @@ void SentencePanel::drawPanel(QPainter& painter) {
   const int w = width();
   const int h = height();
   painter.fillRect(0, 0, w, h, Qt::white);
-  painter.setFont(sentencePanelFont(state_.settings.fs));
+  painter.setFont(sentenceFont(state_.settings.fs));
   painter.setPen(Qt::black);
   const QRect textRect = QRect(0, 0, w, h).adjusted(15, 8, -15, -8);
   drawWrappedText(painter, textRect, shownText());
