@@ -149,6 +149,21 @@ TEST(ControlPanel, VolumeMuteAndLoopAreStored) {
   EXPECT_EQ(f.state.settings.bFileLoopPlay, 0);
 }
 
+// Pressing on a label or the bare panel and moving drags the whole window.
+TEST(ControlPanel, BarePanelDragsTheWindow) {
+  ViewFixture f;
+  f.window.move(100, 100);
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  for (const QPoint grab : {QPoint(20, 16), QPoint(700, 40)}) {  // "断句模式：", bare
+    const QPoint before = f.window.pos();
+    QTest::mousePress(f.panel, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(f.panel, grab + QPoint(30, 20));
+    QTest::mouseRelease(f.panel, Qt::LeftButton, {}, grab + QPoint(30, 20));
+    EXPECT_EQ(f.window.pos(), before + QPoint(30, 20)) << grab.x();
+  }
+}
+
 TEST(ControlPanel, PageKeepsTheRightEnd) {
   ViewFixture f;
   QWidget page(f.panel);
