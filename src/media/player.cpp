@@ -60,12 +60,10 @@ void Player::seekMs(std::int32_t timeMs) {
   if (duration > 0) target = std::min(target, duration);
   std::lock_guard<std::mutex> lock(d.seekMutex);
   d.region = Region{};
-  d.segmentSeekActive = false;
   d.wrapSeqnums.clear();
   d.eosSeen = false;
   d.seekTargetNs = target;
-  d.sendSeek(GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-             GstClockTime(target), GST_CLOCK_TIME_NONE, nullptr);
+  d.startSegment(GstClockTime(target), true);
 }
 
 std::int32_t Player::positionMs() {
@@ -105,9 +103,14 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   const std::int64_t duration = d.durationNs();
   std::int64_t start = std::max<std::int64_t>(startMs, 0) * kNsPerMs;
   if (duration > 0) start = std::min(start, duration);
-  GstClockTime end = GST_CLOCK_TIME_NONE;  // the end of the stream
+  // An end past the stream's end is the end of the stream: its length when
+  // known (a segment stop clips the decoder's output exactly, where running
+  // into the end of the stream would not), else no stop.
+  GstClockTime end = GST_CLOCK_TIME_NONE;
   if (duration <= 0 || std::int64_t(endMs) * kNsPerMs < duration) {
     end = GstClockTime(std::max<std::int64_t>(endMs, 0) * kNsPerMs);
+  } else {
+    end = GstClockTime(duration);
   }
   if (wraps == 0 || (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start)) {
     clearRegion();
@@ -117,23 +120,20 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   std::lock_guard<std::mutex> lock(d.seekMutex);
   d.region = Region{true, GstClockTime(start), end, wraps};
   d.wrapSeqnums.clear();
-  const auto looping = GstSeekFlags(GST_SEEK_FLAG_SEGMENT | GST_SEEK_FLAG_ACCURATE);
   const bool inside =
       !d.eosSeen && heard >= start && (!GST_CLOCK_TIME_IS_VALID(end) || heard < std::int64_t(end));
-  // Outside the region: go to its start. Inside: the segment must end at the
-  // region's end, which takes a new segment from the sound heard now (the
-  // parser refuses a seek that keeps its current start). While playing that
-  // restarts the output there after a short break; right after seekMs, or
-  // while paused, nothing of it is heard.
+  // Inside the region while the running segment stops at or before its end:
+  // the next segment will stop at the end, nothing to do now. Otherwise seek:
+  // to the region's start from outside; from the heard sound when the parser
+  // may already be past the end (a short break while playing).
+  const bool endAhead =
+      d.segmentSeekActive && GST_CLOCK_TIME_IS_VALID(d.segmentStopNs) &&
+      (!GST_CLOCK_TIME_IS_VALID(end) || d.segmentStopNs <= end);
+  if (inside && endAhead) return;
   const std::int64_t from = inside ? heard : start;
-  guint32 seqnum = 0;
   d.eosSeen = false;
   d.seekTargetNs = from;
-  d.sendSeek(GstSeekFlags(looping | GST_SEEK_FLAG_FLUSH), GST_SEEK_TYPE_SET, GstClockTime(from), end,
-             &seqnum);
-  d.segmentSeekActive = true;
-  d.segmentSeqnum = seqnum;
-  d.segmentStopNs = end;
+  d.startSegment(GstClockTime(from), true);
 }
 
 void Player::clearRegion() {
