@@ -1,41 +1,41 @@
 #include "app/shell/window_factory.h"
 
-#include <QPalette>
 #include <QWidget>
 
 #include "app/app_state.h"
+#include "app/view/control_panel.h"
+#include "app/view/hint_strip.h"
+#include "app/view/list_pane.h"
+#include "app/view/sentence_panel.h"
 
 namespace app {
 
-namespace {
-
-QWidget* standIn(QWidget* parent, const char* name, QPalette::ColorRole role,
-                 Qt::FocusPolicy focus = Qt::NoFocus) {
-  auto* w = new QWidget(parent);
-  w->setObjectName(QString::fromLatin1(name));
-  w->setBackgroundRole(role);
-  w->setAutoFillBackground(true);
-  w->setFocusPolicy(focus);
-  return w;
-}
-
-}  // namespace
-
-QWidget* createControlPanel(AppState&, QWidget* parent) {
-  return standIn(parent, "controlPanel", QPalette::Window);
+QWidget* createControlPanel(AppState& state, QWidget* parent) {
+  auto* panel = new ControlPanel(state, parent);
+  panel->setObjectName(QStringLiteral("controlPanel"));
+  state.views.controlPanel = panel;
+  return panel;
 }
 
 QWidget* createHintPanel(AppState&, QWidget* parent) {
-  return standIn(parent, "hintPanel", QPalette::AlternateBase);
+  auto* strip = new HintStrip(parent);
+  strip->setObjectName(QStringLiteral("hintPanel"));
+  return strip;
 }
 
-QWidget* createSentencePanel(AppState&, QWidget* parent) {
-  return standIn(parent, "sentencePanel", QPalette::Base);
+QWidget* createSentencePanel(AppState& state, QWidget* parent) {
+  auto* panel = new SentencePanel(state, parent);
+  panel->setObjectName(QStringLiteral("sentencePanel"));
+  state.views.sentencePanel = panel;
+  return panel;
 }
 
-QWidget* createListPane(AppState&, QWidget* parent) {
-  // Takes the keyboard focus at start, as the real list does.
-  return standIn(parent, "listPane", QPalette::Base, Qt::StrongFocus);
+QWidget* createListPane(AppState& state, QWidget* parent) {
+  // Takes the keyboard focus at start (through its list).
+  auto* pane = new ListPane(state, parent);
+  pane->setObjectName(QStringLiteral("listPane"));
+  state.views.listPane = pane;
+  return pane;
 }
 
 QWidget* createHtmlHost(AppState&, QWidget*) { return nullptr; }

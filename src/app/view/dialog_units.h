@@ -1,0 +1,19 @@
+#pragma once
+// Geometry and fonts shared by the panes and dialogs: layouts are given in
+// dialog units, 1.5 pixels each, rounded to the nearest pixel.
+
+#include <QFont>
+#include <QRect>
+
+namespace app {
+
+constexpr int duToPx(double units) { return static_cast<int>(units * 1.5 + 0.5); }
+
+inline QRect duRect(double x, double y, double w, double h) {
+  return QRect(duToPx(x), duToPx(y), duToPx(w), duToPx(h));
+}
+
+// The panes' and dialogs' own font: "宋体" at 9 points (12 pixels).
+QFont dialogFont();
+
+}  // namespace app

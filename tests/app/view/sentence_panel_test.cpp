@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/view/follow_state_panel.h"
+#include "app/view/hint_strip.h"
+#include "view_fixture.h"
+
+namespace app::testing {
+namespace {
+
+bool isBlue(QRgb c) { return qBlue(c) > 120 && qRed(c) < 100; }
+
+TEST(SentencePanel, ShowsTheCurrentSentence) {
+  ViewFixture f;
+  f.open({0, 1000, 2000, 3000, 4000}, 3);
+  EXPECT_EQ(f.sentence->shownText(), "line 3");
+  f.state.settings.lrcMode = 1;
+  EXPECT_EQ(f.sentence->shownText(), "line 2\r\nline 3");
+}
+
+TEST(SentencePanel, PlayButtonOnlyWhileNotPlaying) {
+  ViewFixture f;
+  f.open({0, 1000});
+  f.sentence->resize(800, SentencePanel::kHeight);
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  const QPoint centre(400, 80);
+
+  f.state.playState = 1;
+  EXPECT_TRUE(isBlue(f.sentence->render().pixel(centre + QPoint(-20, 0))));
+  EXPECT_TRUE(f.sentence->onLivePlayButton(centre + QPoint(-32, -32)));
+  EXPECT_FALSE(f.sentence->onLivePlayButton(centre + QPoint(32, 0)));
+  QTest::mouseMove(f.sentence, centre);
+  EXPECT_EQ(f.sentence->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(f.sentence, QPoint(10, 10));
+  EXPECT_EQ(f.sentence->cursor().shape(), Qt::ArrowCursor);
+  // A click on the button resumes playback.
+  QTest::mouseClick(f.sentence, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(f.state.playState, 2);
+
+  EXPECT_FALSE(isBlue(f.sentence->render().pixel(centre + QPoint(-20, 0))));
+  EXPECT_FALSE(f.sentence->onLivePlayButton(centre));
+  QTest::mouseMove(f.sentence, centre);
+  EXPECT_EQ(f.sentence->cursor().shape(), Qt::ArrowCursor);
+  // A click there while playing does not pause.
+  QTest::mouseClick(f.sentence, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(f.state.playState, 2);
+}
+
+TEST(SentencePanel, WithoutAFileShowsTheShortcutTable) {
+  ViewFixture f;
+  f.sentence->resize(800, SentencePanel::kHeight);
+  EXPECT_EQ(f.sentence->shownText(), "还未载入mp3文件");
+  const QImage image = f.sentence->render();
+  // The table's frame: its top edge 60 pixels down, centred.
+  const int left = 400 - 57;
+  EXPECT_NE(image.pixel(left + 5, 60), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(left + 5, 59), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(left - 1, 70), qRgb(255, 255, 255));
+  EXPECT_FALSE(f.sentence->onLivePlayButton(QPoint(400, 80)));
+}
+
+// Larger font sizes draw the same text taller.
+TEST(SentencePanel, FontSizeSettingChangesTheText) {
+  auto inkRows = [](const QImage& image) {
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) < 128) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    return last - first;
+  };
+  ViewFixture f;
+  f.open({0});
+  f.state.playState = 2;
+  f.sentence->resize(800, SentencePanel::kHeight);
+  f.state.settings.fs = 0;
+  const int small = inkRows(f.sentence->render());
+  f.state.settings.fs = 2;
+  const int large = inkRows(f.sentence->render());
+  EXPECT_GT(small, 10);
+  EXPECT_GT(large, small);
+}
+
+TEST(FollowStatePanel, TextsByState) {
+  int state = 0;
+  FollowStatePanel panel([&state] { return state; });
+  EXPECT_EQ(FollowStatePanel::stateText(0), "就绪");
+  EXPECT_EQ(FollowStatePanel::stateText(1), "正在播放原声…");
+  EXPECT_EQ(FollowStatePanel::stateText(2), "正在播放录音…");
+  EXPECT_EQ(FollowStatePanel::stateText(3), "正在录音…");
+  panel.resize(340, 76);
+  state = 4;
+  const QImage blank = panel.render();
+  for (int y = 0; y < blank.height(); ++y) {
+    for (int x = 0; x < blank.width(); ++x) ASSERT_EQ(blank.pixel(x, y), qRgb(255, 255, 255));
+  }
+  state = 0;
+  EXPECT_NE(panel.render(), blank);
+}
+
+TEST(HintStrip, YellowBandWithTheHint) {
+  HintStrip strip;
+  strip.resize(900, HintStrip::kHeight);
+  const QImage image = strip.render();
+  EXPECT_EQ(image.pixel(2, 5), qRgb(255, 255, 205));
+  EXPECT_EQ(image.pixel(2, 0), strip.palette().color(QPalette::Button).rgb());
+}
+
+}  // namespace
+}  // namespace app::testing
