@@ -54,10 +54,9 @@ TEST(ControlPanel, ModeChangeWithoutAFileIsOnlyStored) {
   EXPECT_EQ(f.list->model()->rowCount(), 0);
 }
 
-TEST(ControlPanel, OffsetChangeShiftsEveryTimeAndChoosesTheLineAgain) {
+TEST(ControlPanel, OffsetChangeShiftsEveryTime) {
   ViewFixture f;
   f.open({1000, 2000, 3000, 4000}, 2);
-  f.state.playCount = 3;
   f.state.setOffset(500);
   EXPECT_EQ(f.state.offsetMs, 500);
   EXPECT_EQ(f.column(ListModel::kTime),
@@ -75,12 +74,11 @@ TEST(ControlPanel, OffsetChangeShiftsEveryTimeAndChoosesTheLineAgain) {
   EXPECT_EQ(f.cell(0, ListModel::kTime), "00:01.00");
 }
 
-// With a player, the line becomes the first one that starts at or after the
-// playback position on the new scale, and the count starts again.
+// The line becomes the first one that starts at or after the playback
+// position on the new scale, and the count starts again.
 TEST(ControlPanel, OffsetChangeChoosesTheLineAtThePlaybackPosition) {
   ViewFixture f;
-  f.open({1000, 2000, 3000, 4000}, 2);
-  f.state.player = std::make_unique<media::Player>();  // nothing played: position 0
+  f.open({1000, 2000, 3000, 4000}, 2);  // nothing played: position 0
   f.state.playCount = 3;
   f.state.setOffset(500);
   EXPECT_EQ(f.state.currentLine, 0);

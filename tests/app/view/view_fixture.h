@@ -1,6 +1,7 @@
 #pragma once
-// An AppState with an open table (no sound) and the real list, sentence
-// panel and control panel wired in as its views, on the offscreen platform.
+// An AppState with an open table and a Player that has no pipeline (it plays
+// nothing), with the real list, sentence panel and control panel wired in as
+// its views, on the offscreen platform.
 
 #include <QApplication>
 #include <QDialog>
@@ -64,6 +65,7 @@ class ViewFixture {
 
   void openTable(std::unique_ptr<core::SubtitleTable> table, int currentLine = 0) {
     state.table = std::move(table);
+    state.player = std::make_unique<media::Player>();
     state.loaded = 1;
     state.currentLine = currentLine;
     list->fill();
