@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (Encoding enc : {Encoding::Cbr, Encoding::Vbr, Encoding::NoTag}) {
     if (only != "all" && only != encodingName(enc)) continue;
-    const fs::path mp3 = bench::cacheDir() / (std::string("loop_") + encodingName(enc) + ".mp3");
+    const fs::path mp3 = bench::cacheDir() / ("loop_v" + std::to_string(kLessonVersion) + "_" + encodingName(enc) + ".mp3");
     std::string error;
     Pcm ref;
     if (!ensureLesson(mp3, kLessonMs, kSeed, enc, &error) || !decodeStraight(mp3, ref, &error)) {
@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
 #endif
     printWraps(encodingName(enc), "ours", ours);
     if (withMpv) {
-      const fs::path mpvRaw = bench::cacheDir() / (std::string("loop_") + encodingName(enc) + ".mpv.raw");
+      const fs::path mpvRaw = bench::cacheDir() / ("loop_v" + std::to_string(kLessonVersion) + "_" + encodingName(enc) + ".mpv.raw");
       Pcm mpvRef;
       if (!bench::ensureMpvDecode(mp3, mpvRaw) || !readRaw(mpvRaw, mpvRef)) {
         theirs.error = "mpv could not decode the file";
@@ -293,12 +293,16 @@ int main(int argc, char** argv) {
       printWraps(encodingName(enc), "mpv", theirs);
     }
     const Totals a = totals(ours), b = totals(theirs);
-    std::printf("%-6s totals over wraps     ours   mpv   ratio ours/mpv\n", encodingName(enc));
-    std::printf("       |overrun|         %6lld %6lld   %s\n", a.overrun, b.overrun,
-                ratio(a.overrun, b.overrun).c_str());
-    std::printf("       gap+junk          %6lld %6lld   %s\n", a.gap, b.gap, ratio(a.gap, b.gap).c_str());
-    std::printf("       differing+|land|  %6lld %6lld   %s\n", a.differing, b.differing,
-                ratio(a.differing, b.differing).c_str());
+    auto row = [&](const char* what, long long x, long long y) {
+      const std::string xs = ours.played ? std::to_string(x) : "n/a";
+      const std::string ys = theirs.played ? std::to_string(y) : "n/a";
+      const std::string r = ours.played && theirs.played ? ratio(x, y) : "n/a";
+      std::printf("       %-17s %6s %6s   %s\n", what, xs.c_str(), ys.c_str(), r.c_str());
+    };
+    std::printf("%-6s totals over wraps     ours    mpv   ratio ours/mpv\n", encodingName(enc));
+    row("|overrun|", a.overrun, b.overrun);
+    row("gap+junk", a.gap, b.gap);
+    row("differing+|land|", a.differing, b.differing);
     const bool exact = ours.played && ours.wraps.size() == std::size(kWraps) && a.overrun <= 3 &&
                        a.gap == 0 && a.differing <= 3;
     if (!exact) ++failures;

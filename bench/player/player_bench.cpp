@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(minutes), starts, seeks);
   for (Encoding enc : {Encoding::Cbr, Encoding::Vbr}) {
     if (only != "all" && only != encodingName(enc)) continue;
-    const std::string stem = "long_" + std::to_string(minutes) + "min_" + encodingName(enc);
+    const std::string stem = "long_v" + std::to_string(kLessonVersion) + "_" + std::to_string(minutes) + "min_" + encodingName(enc);
     const fs::path mp3 = bench::cacheDir() / (stem + ".mp3");
     const fs::path gstRaw = bench::cacheDir() / (stem + ".gst.raw");
     const fs::path mpvRaw = bench::cacheDir() / (stem + ".mpv.raw");

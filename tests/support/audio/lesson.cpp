@@ -54,7 +54,7 @@ void synthesize(std::uint32_t seed, std::int64_t firstFrame, std::size_t count,
     for (int c = 0; c < 2; ++c) {
       const double tone = std::sin(kTwoPi * toneHz(seed, segment, c) * t);
       const double white = double((noise >> (c * 32)) & 0xffffffffULL) / 4294967295.0 * 2.0 - 1.0;
-      out[2 * k + std::size_t(c)] = static_cast<std::int16_t>(std::lround(6000.0 * tone + 2500.0 * white));
+      out[2 * k + std::size_t(c)] = static_cast<std::int16_t>(std::lround(3000.0 * tone + 6000.0 * white));
     }
   }
 }

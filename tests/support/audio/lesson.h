@@ -1,7 +1,7 @@
 #pragma once
 // Generated lessons whose every position can be recognised in a recording:
 // each 50 ms segment carries a tone of its own frequency (a different one on
-// each channel) under white noise, all from a seeded hash of the frame
+// each channel) in white noise that holds most of the energy, all from a seeded hash of the frame
 // number, so any stretch of a few milliseconds occurs once in the lesson and
 // the same seed always gives the same sound. Never silent.
 
@@ -12,6 +12,9 @@
 #include "pcm.h"
 
 namespace audiotest {
+
+// Changes whenever synthesize() changes, so that kept lessons are made anew.
+inline constexpr int kLessonVersion = 2;
 
 enum class Encoding {
   Cbr,    // constant bit rate, with the encoder's Info/LAME header

@@ -1,0 +1,182 @@
+// Exact repeats heard through the sound server: a region armed with
+// armRegion is recorded from the speaker's monitor and aligned frame by frame
+// with the straight decode of the same file. Every pass must be whole and
+// start exactly at the region start, with no silence and nothing of what
+// follows the region at a wrap. Judged on content only, so a slow machine
+// changes nothing but the run time.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "audio/align.h"
+#include "audio/capture.h"
+#include "audio/decode.h"
+#include "audio/lesson.h"
+#include "media/player.h"
+
+namespace fs = std::filesystem;
+using namespace audiotest;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::int64_t kLessonMs = 8000;
+constexpr std::int64_t kRunOnMs = 500;  // heard past the region after the last pass
+
+struct Lesson {
+  fs::path mp3;
+  Pcm decode;
+};
+
+// The lessons live in a folder of this process, removed at exit.
+struct LessonFolder {
+  fs::path path = fs::temp_directory_path() / ("region_repeat_" + std::to_string(::getpid()));
+  LessonFolder() { fs::create_directories(path); }
+  ~LessonFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// One lesson per encoding, made once for the whole program.
+const Lesson& lesson(Encoding encoding) {
+  static LessonFolder folder;
+  static std::map<Encoding, Lesson> made;
+  auto it = made.find(encoding);
+  if (it != made.end()) return it->second;
+  Lesson l;
+  l.mp3 = folder.path / (std::string(encodingName(encoding)) + ".mp3");
+  std::string error;
+  EXPECT_TRUE(encodeLesson(l.mp3, kLessonMs, 3, encoding, &error)) << error;
+  EXPECT_TRUE(decodeStraight(l.mp3, l.decode, &error)) << error;
+  return made.emplace(encoding, std::move(l)).first->second;
+}
+
+struct Heard {
+  Pcm pcm;
+  int repeatEvents = 0;
+  std::string failure;
+};
+
+// Plays the lesson with [startMs, endMs) armed for `wraps` wraps and records
+// the monitor until playback has run kRunOnMs past the region or the stream
+// has ended. The timeouts only guard against a hang.
+Heard playRegion(const fs::path& mp3, std::int32_t startMs, std::int32_t endMs, int wraps) {
+  Heard h;
+  MonitorCapture capture;
+  if (!capture.start(&h.failure)) return h;
+  media::Player player;
+  player.setNotify([] {});
+  if (player.buildGraph(mp3, media::ParserKind::Mp3Parser) != media::kOk) {
+    h.failure = "buildGraph: " + player.lastErrorText();
+    return h;
+  }
+  player.armRegion(startMs, endMs, wraps);
+  if (player.run() != media::kOk) {
+    h.failure = "run: " + player.lastErrorText();
+    return h;
+  }
+  const std::int32_t stopAt = std::min<std::int32_t>(endMs + kRunOnMs, player.durationMs());
+  bool ended = false;
+  const auto guard = Clock::now() + 90s;
+  while (Clock::now() < guard && !ended) {
+    media::GraphEvent event;
+    while (player.takeEvent(event)) {
+      if (event.code == media::GraphEventCode::RegionRepeat) ++h.repeatEvents;
+      if (event.code == media::GraphEventCode::Complete) ended = true;
+      if (event.code == media::GraphEventCode::ErrorAbort) h.failure = "error event: " + event.errorText;
+    }
+    if (h.repeatEvents >= wraps && player.positionMs() >= stopAt) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  std::this_thread::sleep_for(300ms);  // what the sink still holds
+  player.stop();
+  player.close();
+  capture.waitForFrames(capture.frames() + 4410, 10s);
+  h.pcm = capture.snapshot();
+  if (capture.discontinuities()) h.failure = "the recording lost blocks";
+  return h;
+}
+
+struct RegionCase {
+  const char* name;
+  Encoding encoding;
+  std::int32_t startMs, endMs;  // endMs past the lesson: the region ends with the stream
+  int wraps;
+};
+
+class RegionRepeat : public ::testing::TestWithParam<RegionCase> {
+ protected:
+  void SetUp() override {
+    if (!monitorAvailable())
+      GTEST_SKIP() << "no sound server with a speaker sink (scripts/sound-server.sh start)";
+  }
+};
+
+TEST_P(RegionRepeat, EveryPassIsWholeAndStartsExactly) {
+  const RegionCase& c = GetParam();
+  const Lesson& l = lesson(c.encoding);
+  ASSERT_GT(l.decode.frames(), 0u);
+  const PcmView ref = l.decode.view();
+  const std::size_t regionStart = std::size_t(framesOfMs(c.startMs));
+  const std::size_t regionEnd = std::min<std::size_t>(std::size_t(framesOfMs(c.endMs)), ref.frames);
+
+  const Heard h = playRegion(l.mp3, c.startMs, c.endMs, c.wraps);
+  ASSERT_TRUE(h.failure.empty()) << h.failure;
+  EXPECT_EQ(h.repeatEvents, c.wraps);
+
+  TraceOptions options;  // 1 LSB of tolerance
+  const auto pieces = trace(h.pcm.view(), ref, options);
+  const auto runs = matches(pieces, 441);
+  ASSERT_FALSE(runs.empty()) << "nothing of the lesson was heard";
+
+  // The first pass: the first sound heard is the region's first frame.
+  std::size_t firstSound = 0;
+  while (firstSound < runs.front().capStart && h.pcm.view().left(firstSound) == 0 &&
+         h.pcm.view().right(firstSound) == 0)
+    ++firstSound;
+  EXPECT_EQ(runs.front().capStart, firstSound) << "sound before the region start was heard";
+  EXPECT_NEAR(double(runs.front().refStart), double(regionStart), 1.0)
+      << "the first pass does not begin at the region start";
+
+  // Each wrap: a jump back from the region end to its start.
+  int wrapsHeard = 0;
+  for (std::size_t k = 1; k < runs.size(); ++k) {
+    const Piece& before = runs[k - 1];
+    const Piece& after = runs[k];
+    if (after.refStart + 441 > before.refEnd()) continue;
+    ++wrapsHeard;
+    const WrapFigures w = measureWrap(h.pcm.view(), ref, pieces, before, after, regionStart,
+                                      regionEnd, options.toleranceLsb);
+    SCOPED_TRACE("wrap " + std::to_string(wrapsHeard));
+    EXPECT_LE(std::llabs(w.overrunFrames), 1) << "frames past the region end (negative: missing)";
+    EXPECT_EQ(w.gapFrames, 0u) << "silence at the wrap";
+    EXPECT_EQ(w.junkFrames, 0u) << "sound at the wrap that is not in the decode";
+    EXPECT_LE(std::llabs(w.landingFrames), 1) << "restart not at the region start";
+    EXPECT_LE(w.differingFrames, 1u) << "first 100 ms after the wrap differ from the decode";
+  }
+  EXPECT_EQ(wrapsHeard, c.wraps);
+
+  // After the last pass playback runs on past the region end (or the stream ends).
+  const Piece& last = runs.back();
+  EXPECT_LE(last.refStart, regionEnd);
+  EXPECT_GE(last.refEnd() + 1, std::min<std::size_t>(regionEnd + 4410, ref.frames))
+      << "playback did not run on after the last pass";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, RegionRepeat,
+    ::testing::Values(RegionCase{"cbr_mid", Encoding::Cbr, 2000, 3450, 2},
+                      RegionCase{"vbr_mid", Encoding::Vbr, 2000, 3450, 2},
+                      RegionCase{"untagged_mid", Encoding::NoTag, 2000, 3450, 2},
+                      RegionCase{"cbr_from_stream_start", Encoding::Cbr, 0, 1230, 1},
+                      RegionCase{"vbr_to_stream_end", Encoding::Vbr, 6500, 20000, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
