@@ -234,6 +234,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no sound server with a speaker sink: run bench/loop/run.sh\n");
     return 2;
   }
+  if (!monitorFaithful())
+    std::printf("WARNING: the speaker sink rewinds; stream starts will look clipped "
+                "(restart the server with scripts/sound-server.sh)\n");
   const bool withMpv = players != "ours" && bench::mpvInstalled();
   std::printf("lesson %lld ms; sentence a=%lld b=%lld (x3), then b..c=%lld (x2); frames at 44100 Hz\n",
               static_cast<long long>(kLessonMs), static_cast<long long>(kA),

@@ -218,6 +218,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no sound server with a speaker sink: run bench/player/run.sh\n");
     return 2;
   }
+  if (!prepareOnly && !monitorFaithful())
+    std::printf("WARNING: the speaker sink rewinds; stream starts will look clipped "
+                "(restart the server with scripts/sound-server.sh)\n");
   std::mt19937 rng(2024);
   std::uniform_int_distribution<std::int64_t> pick(0, lessonMs - 5000);
   std::vector<std::int64_t> targets;

@@ -64,10 +64,21 @@ struct Heard {
   std::string failure;
 };
 
-// Plays the lesson with [startMs, endMs) armed for `wraps` wraps and records
-// the monitor until playback has run kRunOnMs past the region or the stream
-// has ended. The timeouts only guard against a hang.
-Heard playRegion(const fs::path& mp3, std::int32_t startMs, std::int32_t endMs, int wraps) {
+struct RegionCase {
+  const char* name;
+  Encoding encoding;
+  std::int32_t playFromMs;      // seek here before running; -1: no seek
+  std::int32_t armAtMs;         // arm once playback has reached this; -1: arm before running
+  std::int32_t startMs, endMs;  // endMs past the lesson: the region ends with the stream
+  int wraps;
+};
+
+// Plays the lesson with the case's region armed and records the monitor
+// until playback has run kRunOnMs past the region or the stream has ended.
+// The timeouts only guard against a hang.
+Heard playRegion(const fs::path& mp3, const RegionCase& c) {
+  const std::int32_t startMs = c.startMs, endMs = c.endMs;
+  const int wraps = c.wraps;
   Heard h;
   MonitorCapture capture;
   if (!capture.start(&h.failure)) return h;
@@ -77,7 +88,9 @@ Heard playRegion(const fs::path& mp3, std::int32_t startMs, std::int32_t endMs, 
     h.failure = "buildGraph: " + player.lastErrorText();
     return h;
   }
-  player.armRegion(startMs, endMs, wraps);
+  if (c.playFromMs >= 0) player.seekMs(c.playFromMs);
+  bool armed = c.armAtMs < 0;
+  if (armed) player.armRegion(startMs, endMs, wraps);
   if (player.run() != media::kOk) {
     h.failure = "run: " + player.lastErrorText();
     return h;
@@ -86,6 +99,10 @@ Heard playRegion(const fs::path& mp3, std::int32_t startMs, std::int32_t endMs, 
   bool ended = false;
   const auto guard = Clock::now() + 90s;
   while (Clock::now() < guard && !ended) {
+    if (!armed && player.positionMs() >= c.armAtMs) {
+      player.armRegion(startMs, endMs, wraps);
+      armed = true;
+    }
     media::GraphEvent event;
     while (player.takeEvent(event)) {
       if (event.code == media::GraphEventCode::RegionRepeat) ++h.repeatEvents;
@@ -104,18 +121,14 @@ Heard playRegion(const fs::path& mp3, std::int32_t startMs, std::int32_t endMs, 
   return h;
 }
 
-struct RegionCase {
-  const char* name;
-  Encoding encoding;
-  std::int32_t startMs, endMs;  // endMs past the lesson: the region ends with the stream
-  int wraps;
-};
-
 class RegionRepeat : public ::testing::TestWithParam<RegionCase> {
  protected:
   void SetUp() override {
     if (!monitorAvailable())
       GTEST_SKIP() << "no sound server with a speaker sink (scripts/sound-server.sh start)";
+    if (!monitorFaithful())
+      GTEST_SKIP() << "the speaker sink rewinds, so its monitor clips stream starts: "
+                      "restart the server with scripts/sound-server.sh";
   }
 };
 
@@ -127,7 +140,7 @@ TEST_P(RegionRepeat, EveryPassIsWholeAndStartsExactly) {
   const std::size_t regionStart = std::size_t(framesOfMs(c.startMs));
   const std::size_t regionEnd = std::min<std::size_t>(std::size_t(framesOfMs(c.endMs)), ref.frames);
 
-  const Heard h = playRegion(l.mp3, c.startMs, c.endMs, c.wraps);
+  const Heard h = playRegion(l.mp3, c);
   ASSERT_TRUE(h.failure.empty()) << h.failure;
   EXPECT_EQ(h.repeatEvents, c.wraps);
 
@@ -136,14 +149,17 @@ TEST_P(RegionRepeat, EveryPassIsWholeAndStartsExactly) {
   const auto runs = matches(pieces, 441);
   ASSERT_FALSE(runs.empty()) << "nothing of the lesson was heard";
 
-  // The first pass: the first sound heard is the region's first frame.
+  // The first pass: the first sound heard is the region's first frame, or
+  // the place played from when that lies inside the region.
+  const std::size_t firstExpected =
+      c.playFromMs >= 0 ? std::size_t(framesOfMs(c.playFromMs)) : regionStart;
   std::size_t firstSound = 0;
   while (firstSound < runs.front().capStart && h.pcm.view().left(firstSound) == 0 &&
          h.pcm.view().right(firstSound) == 0)
     ++firstSound;
   EXPECT_EQ(runs.front().capStart, firstSound) << "sound before the region start was heard";
-  EXPECT_NEAR(double(runs.front().refStart), double(regionStart), 1.0)
-      << "the first pass does not begin at the region start";
+  EXPECT_NEAR(double(runs.front().refStart), double(firstExpected), 1.0)
+      << "the first pass does not begin where it should";
 
   // Each wrap: a jump back from the region end to its start.
   int wrapsHeard = 0;
@@ -172,11 +188,16 @@ TEST_P(RegionRepeat, EveryPassIsWholeAndStartsExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lessons, RegionRepeat,
-    ::testing::Values(RegionCase{"cbr_mid", Encoding::Cbr, 2000, 3450, 2},
-                      RegionCase{"vbr_mid", Encoding::Vbr, 2000, 3450, 2},
-                      RegionCase{"untagged_mid", Encoding::NoTag, 2000, 3450, 2},
-                      RegionCase{"cbr_from_stream_start", Encoding::Cbr, 0, 1230, 1},
-                      RegionCase{"vbr_to_stream_end", Encoding::Vbr, 6500, 20000, 1}),
+    ::testing::Values(RegionCase{"cbr_mid", Encoding::Cbr, -1, -1, 2000, 3450, 2},
+                      RegionCase{"vbr_mid", Encoding::Vbr, -1, -1, 2000, 3450, 2},
+                      RegionCase{"untagged_mid", Encoding::NoTag, -1, -1, 2000, 3450, 2},
+                      RegionCase{"cbr_from_stream_start", Encoding::Cbr, -1, -1, 0, 1230, 1},
+                      RegionCase{"vbr_to_stream_end", Encoding::Vbr, -1, -1, 6500, 20000, 1},
+                      // Armed with the position already inside: no seek, the
+                      // first pass is the rest of the region.
+                      RegionCase{"cbr_armed_inside", Encoding::Cbr, 2600, -1, 2000, 3450, 1},
+                      // Armed while playing, as the sentence player does.
+                      RegionCase{"vbr_armed_while_playing", Encoding::Vbr, 1800, 2300, 2000, 3450, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

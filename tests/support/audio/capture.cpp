@@ -23,6 +23,22 @@ bool monitorAvailable(const std::string& device) {
   return found;
 }
 
+bool monitorFaithful(const std::string& sink) {
+  FILE* p = ::popen("pactl list short modules 2>/dev/null", "r");
+  if (!p) return false;
+  char line[1024];
+  bool faithful = false;
+  while (std::fgets(line, sizeof line, p)) {
+    const std::string l(line);
+    if (l.find("module-null-sink") != std::string::npos &&
+        l.find("sink_name=" + sink + " ") != std::string::npos &&
+        l.find("norewinds=1") != std::string::npos)
+      faithful = true;
+  }
+  ::pclose(p);
+  return faithful;
+}
+
 MonitorCapture::MonitorCapture(std::string device) : device_(std::move(device)) {}
 
 MonitorCapture::~MonitorCapture() { stop(); }

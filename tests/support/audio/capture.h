@@ -22,6 +22,12 @@ using Clock = std::chrono::steady_clock;
 // Whether the sound server answers and has the monitor source `device`.
 bool monitorAvailable(const std::string& device = "speaker.monitor");
 
+// Whether the null sink `sink` runs without rewinds. With rewinds the
+// monitor misses the first milliseconds of every stream start (the sink
+// re-renders what the monitor already delivered), which would look like a
+// player fault. scripts/sound-server.sh makes its sinks that way.
+bool monitorFaithful(const std::string& sink = "speaker");
+
 class MonitorCapture {
  public:
   explicit MonitorCapture(std::string device = "speaker.monitor");
