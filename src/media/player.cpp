@@ -1,0 +1,162 @@
+// The Player's operations on the owner's thread.
+#include <algorithm>
+#include <cmath>
+
+#include "media/player_impl.h"
+
+namespace media {
+
+namespace {
+constexpr std::int64_t kNsPerMs = 1'000'000;
+// Arming a region inside it without a flush needs the parser (which runs
+// ahead of the sound by the output buffer) not yet to have passed its end.
+constexpr std::int64_t kGaplessArmMarginNs = 1'000 * kNsPerMs;
+
+std::int32_t toMs(std::int64_t ns) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(ns / kNsPerMs, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+Player::Player() : impl_(std::make_unique<Impl>()) {}
+
+Player::~Player() { close(); }
+
+void Player::setNotify(std::function<void()> notify) { impl_->notify = std::move(notify); }
+
+int Player::buildGraph(const std::filesystem::path& path, ParserKind kind) {
+  close();
+  return impl_->build(path, kind);
+}
+
+void Player::close() {
+  if (impl_->isBuilt || impl_->pipeline) impl_->teardown();
+}
+
+bool Player::built() const { return impl_->isBuilt; }
+
+static int setState(Player::Impl& impl, GstState state, const char* what) {
+  if (!impl.isBuilt) {
+    impl.errorText = "No file is loaded.";
+    return kErrNotBuilt;
+  }
+  if (gst_element_set_state(impl.pipeline, state) == GST_STATE_CHANGE_FAILURE) {
+    impl.errorText = what;
+    return kErrState;
+  }
+  return kOk;
+}
+
+int Player::run() { return setState(*impl_, GST_STATE_PLAYING, "Playback could not be started."); }
+
+int Player::pause() { return setState(*impl_, GST_STATE_PAUSED, "Playback could not be paused."); }
+
+int Player::stop() {
+  clearRegion();
+  return setState(*impl_, GST_STATE_PAUSED, "Playback could not be stopped.");
+}
+
+void Player::seekMs(std::int32_t timeMs) {
+  Impl& d = *impl_;
+  if (!d.isBuilt) return;
+  const std::int64_t duration = d.durationNs();
+  std::int64_t target = std::max<std::int64_t>(timeMs, 0) * kNsPerMs;
+  if (duration > 0) target = std::min(target, duration);
+  std::lock_guard<std::mutex> lock(d.seekMutex);
+  d.region = Region{};
+  d.segmentSeekActive = false;
+  d.wrapSeqnums.clear();
+  d.eosSeen = false;
+  d.seekTargetNs = target;
+  d.sendSeek(GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+             GstClockTime(target), GST_CLOCK_TIME_NONE, nullptr);
+}
+
+std::int32_t Player::positionMs() {
+  if (!impl_->isBuilt) return 0;
+  return toMs(impl_->heardPositionNs());
+}
+
+std::int32_t Player::durationMs() {
+  if (!impl_->isBuilt) return 0;
+  return toMs(impl_->durationNs());
+}
+
+bool Player::atEnd() {
+  Impl& d = *impl_;
+  if (!d.isBuilt) return false;
+  if (d.eosSeen) return true;
+  const std::int64_t duration = d.durationNs();
+  return duration > 0 && d.heardPositionNs() >= duration;
+}
+
+void Player::setVolume(std::int32_t volume) {
+  if (!impl_->isBuilt) return;
+  // Hundredths of a decibel: gain 10^(v/2000); -10000 and below is silence.
+  const double gain = volume <= -10000 ? 0.0 : std::pow(10.0, std::min(volume, 0) / 2000.0);
+  g_object_set(impl_->volume, "volume", gain, nullptr);
+}
+
+void Player::setChannel(std::int32_t channel) {
+  if (!impl_->isBuilt) return;
+  const float pan = channel == 1 ? -1.0f : channel == 2 ? 1.0f : 0.0f;
+  g_object_set(impl_->balance, "panorama", pan, nullptr);
+}
+
+void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
+  Impl& d = *impl_;
+  if (!d.isBuilt) return;
+  const std::int64_t duration = d.durationNs();
+  std::int64_t start = std::max<std::int64_t>(startMs, 0) * kNsPerMs;
+  if (duration > 0) start = std::min(start, duration);
+  GstClockTime end = GST_CLOCK_TIME_NONE;  // the end of the stream
+  if (duration <= 0 || std::int64_t(endMs) * kNsPerMs < duration) {
+    end = GstClockTime(std::max<std::int64_t>(endMs, 0) * kNsPerMs);
+  }
+  if (wraps == 0 || (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start)) {
+    clearRegion();
+    return;
+  }
+  const std::int64_t heard = d.heardPositionNs();
+  std::lock_guard<std::mutex> lock(d.seekMutex);
+  d.region = Region{true, GstClockTime(start), end, wraps};
+  d.wrapSeqnums.clear();
+  const auto looping = GstSeekFlags(GST_SEEK_FLAG_SEGMENT | GST_SEEK_FLAG_ACCURATE);
+  const bool inside =
+      !d.eosSeen && heard >= start && (!GST_CLOCK_TIME_IS_VALID(end) || heard < std::int64_t(end));
+  const bool farFromEnd =
+      !GST_CLOCK_TIME_IS_VALID(end) || heard + kGaplessArmMarginNs < std::int64_t(end);
+  guint32 seqnum = 0;
+  if (inside && farFromEnd) {
+    // Keep playing what is queued; only the stop changes.
+    d.sendSeek(looping, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE, end, &seqnum);
+  } else {
+    // Outside the region: go to its start. Inside but close to its end, the
+    // parser may already be past it: start again from the sound heard now.
+    const std::int64_t from = inside ? heard : start;
+    d.eosSeen = false;
+    d.seekTargetNs = from;
+    d.sendSeek(GstSeekFlags(looping | GST_SEEK_FLAG_FLUSH), GST_SEEK_TYPE_SET, GstClockTime(from),
+               end, &seqnum);
+  }
+  d.segmentSeekActive = true;
+  d.segmentSeqnum = seqnum;
+  d.segmentStopNs = end;
+}
+
+void Player::clearRegion() {
+  std::lock_guard<std::mutex> lock(impl_->seekMutex);
+  impl_->region = Region{};
+  impl_->wrapSeqnums.clear();
+}
+
+bool Player::takeEvent(GraphEvent& event) {
+  std::lock_guard<std::mutex> lock(impl_->eventMutex);
+  if (impl_->events.empty()) return false;
+  event = std::move(impl_->events.front());
+  impl_->events.pop_front();
+  return true;
+}
+
+const std::string& Player::lastErrorText() const { return impl_->errorText; }
+
+}  // namespace media

@@ -1,0 +1,236 @@
+// Building, prerolling and tearing down the playback pipeline:
+//   "source" (filesrc) -> "mp3Parser" -> "decoder" (mpg123audiodec)
+//   -> audioconvert -> "volume" -> "balance" (audiopanorama)
+//   -> audioconvert -> audioresample -> "renderer" (default audio output)
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "media/mpeg_header.h"
+#include "media/player_impl.h"
+
+namespace media {
+
+namespace {
+
+constexpr GstClockTime kPrerollTimeout = 30 * GST_SECOND;
+
+GstElement* makeElement(const char* factory, const char* name) {
+  return gst_element_factory_make(factory, name);
+}
+
+// The ID3-aware path: id3demux strips leading (ID3v2) and trailing (ID3v1)
+// tags, type-finds what lies between and hands it to the frame parser.
+GstElement* makeSplitterBin() {
+  GstElement* demux = makeElement("id3demux", "tagDemux");
+  GstElement* parse = makeElement("mpegaudioparse", "frameParser");
+  if (!demux || !parse) {
+    if (demux) gst_object_unref(demux);
+    if (parse) gst_object_unref(parse);
+    return nullptr;
+  }
+  GstElement* bin = gst_bin_new("mp3Parser");
+  gst_bin_add_many(GST_BIN(bin), demux, parse, nullptr);
+  GstPad* demuxSink = gst_element_get_static_pad(demux, "sink");
+  GstPad* parseSrc = gst_element_get_static_pad(parse, "src");
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", demuxSink));
+  gst_element_add_pad(bin, gst_ghost_pad_new("src", parseSrc));
+  gst_object_unref(demuxSink);
+  gst_object_unref(parseSrc);
+  if (!gst_element_link(demux, parse)) {
+    gst_object_unref(bin);
+    return nullptr;
+  }
+  return bin;
+}
+
+bool isInside(GstObject* object, GstElement* element) {
+  for (GstObject* o = object; o; o = GST_OBJECT_PARENT(o)) {
+    if (o == GST_OBJECT(element)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int Player::Impl::failWith(int code, const std::string& text) {
+  teardown();
+  errorText = limitErrorText(text);
+  return code;
+}
+
+int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
+  ensureGstInit();
+  errorText.clear();
+
+  // The file must be readable; the plain path also needs it to begin with a
+  // frame (an elementary-stream parser has no business with tags or junk in
+  // front of the audio: it would scan them as audio, mistime the stream by
+  // their size, or lock on to frames hidden inside a tag).
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      return failWith(kErrOpen, "Could not open file \"" + path.string() +
+                                    "\" for reading: " + std::strerror(errno));
+    }
+    std::uint8_t head[4] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (kind == ParserKind::Mp3Parser && !looksLikeMpegAudioFrame(head, std::size_t(in.gcount()))) {
+      return failWith(kErrFormat,
+                      "The file does not begin with an MPEG audio frame (a tag or other data "
+                      "comes first); the MPEG audio frame parser alone cannot take it.");
+    }
+  }
+
+  pipeline = gst_pipeline_new("player");
+  source = makeElement("filesrc", "source");
+  parser = kind == ParserKind::Mp3Parser ? makeElement("mpegaudioparse", "mp3Parser")
+                                         : makeSplitterBin();
+  decoder = makeElement("mpg123audiodec", "decoder");
+  GstElement* convertIn = makeElement("audioconvert", "convertIn");
+  volume = makeElement("volume", "volume");
+  GstElement* stereo = makeElement("capsfilter", "stereo");
+  balance = makeElement("audiopanorama", "balance");
+  GstElement* convertOut = makeElement("audioconvert", "convertOut");
+  GstElement* resample = makeElement("audioresample", "resample");
+  GstElement* elements[] = {source, parser, decoder, convertIn, volume, stereo, balance,
+                            convertOut, resample};
+  bool missing = false;
+  for (GstElement* e : elements) {
+    if (e) {
+      gst_bin_add(GST_BIN(pipeline), e);
+    } else {
+      missing = true;
+    }
+  }
+  if (missing) {
+    return failWith(kErrMissingElement,
+                    "A GStreamer element needed for MP3 playback is not installed "
+                    "(filesrc, id3demux, mpegaudioparse, mpg123audiodec, audioconvert, "
+                    "volume, audiopanorama or audioresample).");
+  }
+  renderer = createDefaultAudioRenderer("renderer");
+  if (!renderer) return failWith(kErrNoRenderer, "No audio output device was found.");
+  gst_bin_add(GST_BIN(pipeline), renderer);
+
+  g_object_set(source, "location", path.c_str(), nullptr);
+  GstCaps* caps = gst_caps_from_string("audio/x-raw,channels=2");
+  g_object_set(stereo, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  g_object_set(balance, "method", 1 /* simple */, nullptr);
+
+  if (!gst_element_link_many(source, parser, decoder, convertIn, volume, stereo, balance,
+                             convertOut, resample, renderer, nullptr)) {
+    return failWith(kErrState, "The playback elements could not be linked.");
+  }
+  installRendererProbe();
+  frameParser = GST_IS_BIN(parser) ? gst_bin_get_by_name(GST_BIN(parser), "frameParser")
+                                   : GST_ELEMENT(gst_object_ref(parser));
+
+  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    // The bus usually says why; waitPreroll reads it.
+    const int code = waitPreroll();
+    return code != kOk ? code : failWith(kErrState, "The pipeline could not be paused.");
+  }
+  const int code = waitPreroll();
+  if (code != kOk) return code;
+  isBuilt = true;
+  startBusThread();
+  return kOk;
+}
+
+// Waits for the first ASYNC_DONE (prerolled) or an error.
+int Player::Impl::waitPreroll() {
+  GstBus* bus = gst_element_get_bus(pipeline);
+  const GstClockTime deadline = gst_util_get_timestamp() + kPrerollTimeout;
+  int code = kOk;
+  bool done = false;
+  while (!done) {
+    const GstClockTime now = gst_util_get_timestamp();
+    if (now >= deadline) {
+      code = kErrTimeout;
+      errorText = "The file did not become ready to play in time.";
+      break;
+    }
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, deadline - now,
+        GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS));
+    if (!message) continue;
+    switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_ASYNC_DONE:
+        done = true;
+        break;
+      case GST_MESSAGE_EOS:
+        code = kErrFormat;
+        errorText = "The file holds no MPEG audio frames.";
+        done = true;
+        break;
+      case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        if (isInside(GST_MESSAGE_SRC(message), renderer)) {
+          code = kErrNoRenderer;
+        } else if (error->domain == GST_RESOURCE_ERROR) {
+          code = kErrOpen;
+        } else if (error->domain == GST_STREAM_ERROR) {
+          code = kErrFormat;
+        } else if (error->domain == GST_CORE_ERROR &&
+                   error->code == GST_CORE_ERROR_MISSING_PLUGIN) {
+          code = kErrMissingElement;
+        } else {
+          code = kErrState;
+        }
+        errorText = error->message ? error->message : "Playback failed.";
+        g_clear_error(&error);
+        g_free(debug);
+        done = true;
+        break;
+      }
+      default:
+        break;
+    }
+    gst_message_unref(message);
+  }
+  gst_object_unref(bus);
+  if (code != kOk) {
+    const std::string text = errorText;
+    return failWith(code, text);
+  }
+  return kOk;
+}
+
+void Player::Impl::teardown() {
+  stopBusThread();
+  if (pipeline) {
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+  } else {
+    // Elements made before a failure but never added to a pipeline.
+    for (GstElement* e : {source, parser, decoder, volume, balance, renderer}) {
+      if (e) gst_object_unref(e);
+    }
+  }
+  if (frameParser) gst_object_unref(frameParser);
+  pipeline = source = parser = frameParser = decoder = volume = balance = renderer = nullptr;
+  isBuilt = false;
+  {
+    std::lock_guard<std::mutex> lock(seekMutex);
+    region = Region{};
+    segmentSeekActive = false;
+    segmentSeqnum = 0;
+    segmentStopNs = GST_CLOCK_TIME_NONE;
+    wrapSeqnums.clear();
+  }
+  {
+    std::lock_guard<std::mutex> lock(heardMutex);
+    heardSegments.clear();
+  }
+  eosSeen = false;
+  lastDurationNs = -1;
+  seekTargetNs = 0;
+  std::lock_guard<std::mutex> lock(eventMutex);
+  events.clear();
+}
+
+}  // namespace media

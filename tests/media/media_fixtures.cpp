@@ -1,0 +1,157 @@
+#include "media_fixtures.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace mediatest {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "media-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::filesystem::path makeToneMp3(const TempDir& dir, const std::string& name,
+                                  const std::vector<Tone>& tones, const std::string& lameOptions) {
+  const auto wav = dir / (name + ".wav");
+  const auto mp3 = dir / name;
+  std::ostringstream cmd;
+  cmd << "sox -q -n -r 44100 -c 2 -b 16 '" << wav.string() << "'";
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    if (i > 0) cmd << " :";
+    cmd << " synth " << tones[i].seconds << " sine " << tones[i].hz << " gain -6";
+  }
+  cmd << " && lame --quiet " << lameOptions << " '" << wav.string() << "' '" << mp3.string()
+      << "'";
+  if (!run(cmd.str())) throw std::runtime_error("could not make " + name);
+  std::filesystem::remove(wav);
+  return mp3;
+}
+
+Capture::Capture() {
+  const std::string out = (dir_ / "capture.raw").string();
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    execlp("parec", "parec", "-d", "speaker.monitor", "--raw", "--format=s16le", "--rate=44100",
+           "--channels=2", "--latency-msec=20", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  waitMs(300);  // the recording stream is up
+}
+
+Capture::~Capture() {
+  if (pid_ > 0) finish();
+}
+
+std::vector<std::int16_t> Capture::finish() {
+  if (pid_ > 0) {
+    kill(pid_, SIGINT);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  std::ifstream in(dir_ / "capture.raw", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+void waitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+double peak(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count, int channel) {
+  double best = 0;
+  const std::size_t frames = s.size() / 2;
+  for (std::size_t f = from; f < from + count && f < frames; ++f) {
+    for (int c = 0; c < 2; ++c) {
+      if (channel != 2 && channel != c) continue;
+      best = std::max(best, std::fabs(double(s[2 * f + c])));
+    }
+  }
+  return best;
+}
+
+double tonePower(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count,
+                 double hz) {
+  const double coeff = 2 * std::cos(2 * M_PI * hz / kRate);
+  double q1 = 0, q2 = 0;
+  const std::size_t frames = s.size() / 2;
+  for (std::size_t f = from; f < from + count && f < frames; ++f) {
+    const double q0 = coeff * q1 - q2 + s[2 * f];
+    q2 = q1;
+    q1 = q0;
+  }
+  return q1 * q1 + q2 * q2 - coeff * q1 * q2;
+}
+
+std::size_t firstSound(const std::vector<std::int16_t>& s, std::size_t from, int threshold) {
+  for (std::size_t f = from; f < s.size() / 2; ++f) {
+    if (std::abs(int(s[2 * f])) > threshold) return f;
+  }
+  return std::string::npos;
+}
+
+constexpr std::size_t kWindow = kRate / 100;  // 10 ms
+
+double dominantTone(const std::vector<std::int16_t>& s, std::size_t at,
+                    const std::vector<double>& candidates) {
+  double best = 0, bestPower = -1;
+  for (double hz : candidates) {
+    const double p = tonePower(s, at, kWindow, hz);
+    if (p > bestPower) {
+      bestPower = p;
+      best = hz;
+    }
+  }
+  return best;
+}
+
+std::size_t toneChange(const std::vector<std::int16_t>& s, std::size_t start, double fromHz,
+                       double toHz, const std::vector<double>& candidates) {
+  (void)fromHz;
+  const std::size_t step = framesAt(1);
+  for (std::size_t f = start; f + kWindow < s.size() / 2; f += step) {
+    if (dominantTone(s, f, candidates) == toHz) {
+      // More than half of this window holds the new tone: refine sample-wise.
+      std::size_t lo = f > step ? f - step : 0;
+      for (std::size_t g = lo; g <= f; ++g) {
+        if (tonePower(s, g, kWindow, toHz) > tonePower(s, g, kWindow, fromHz)) {
+          return g + kWindow / 2;
+        }
+      }
+      return f + kWindow / 2;
+    }
+  }
+  return std::string::npos;
+}
+
+bool soundServerRunning() { return run("pactl info >/dev/null 2>&1"); }
+
+std::vector<media::GraphEvent> takeEvents(media::Player& player) {
+  std::vector<media::GraphEvent> events;
+  media::GraphEvent event;
+  while (player.takeEvent(event)) events.push_back(event);
+  return events;
+}
+
+}  // namespace mediatest
