@@ -114,12 +114,15 @@ std::optional<Pcm> playOurs(const fs::path& mp3, MonitorCapture& capture, std::s
     return std::nullopt;
   }
   int repeats = 0;
-  bool second = false;
+  bool second = false, ended = false;
   const auto guard = Clock::now() + 60s;
-  while (Clock::now() < guard) {
+  while (Clock::now() < guard && !ended) {
     media::GraphEvent event;
     while (player.takeEvent(event)) {
       if (event.code == media::GraphEventCode::RegionRepeat) ++repeats;
+      if (std::getenv("LOOP_BENCH_PIECES"))
+        std::printf("    event %d at position %d ms\n", int(event.code), player.positionMs());
+      if (event.code == media::GraphEventCode::Complete) ended = true;
       if (event.code == media::GraphEventCode::ErrorAbort) {
         error = "error event: " + event.errorText;
         return std::nullopt;
@@ -131,6 +134,7 @@ std::optional<Pcm> playOurs(const fs::path& mp3, MonitorCapture& capture, std::s
     if (!second && repeats >= kFirstWraps && at >= kB) {
       player.armRegion(std::int32_t(kB), std::int32_t(kC), kSecondWraps);
       second = true;
+      if (std::getenv("LOOP_BENCH_PIECES")) std::printf("    armed [b, c) at position %d ms\n", at);
     }
     if (second && repeats >= kFirstWraps + kSecondWraps && at >= kC + kRunOnMs) break;
     sleepMs(10);

@@ -73,6 +73,8 @@ struct RegionCase {
   int wraps;
 };
 
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
+
 // Plays the lesson with the case's region armed and records the monitor
 // until playback has run kRunOnMs past the region or the stream has ended.
 // The timeouts only guard against a hang.
