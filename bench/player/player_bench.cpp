@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -72,9 +73,36 @@ Landing land(const Pcm& heard, std::size_t first, PcmView ref, std::int64_t targ
   return l;
 }
 
+// A seek while playing: the old sound runs on from recording frame `mark`
+// (around `fromMs` in the decode) until the jump; the landing is judged from
+// the first sound after it. gapFrames: silence at the jump.
+Landing landAfterJump(const Pcm& heard, std::size_t mark, PcmView ref, std::int64_t fromMs,
+                      std::int64_t targetMs, std::size_t* gapFrames) {
+  TraceOptions o;
+  const auto from = std::size_t(framesOfMs(fromMs));
+  o.searchFrom = from > std::size_t(framesOfMs(10000)) ? from - std::size_t(framesOfMs(10000)) : 0;
+  o.searchTo = from + std::size_t(framesOfMs(10000));
+  const auto pieces = trace(heard.view(), ref, o, mark,
+                            std::min(heard.frames(), mark + std::size_t(framesOfMs(1500))));
+  std::size_t oldEnd = mark;
+  for (const auto& p : pieces) {
+    if (p.kind == Piece::Match) {
+      oldEnd = p.capEnd;
+      break;
+    }
+  }
+  std::size_t restart = oldEnd;
+  while (restart < heard.frames() && heard.view().left(restart) == 0 && heard.view().right(restart) == 0)
+    ++restart;
+  *gapFrames = restart - oldEnd;
+  return land(heard, restart, ref, targetMs);
+}
+
 struct Figures {
   std::vector<double> firstSoundMs;
-  std::vector<Landing> landings;
+  std::vector<Landing> landings;         // seek while paused, then run
+  std::vector<Landing> playingLandings;  // seek while playing
+  std::vector<std::size_t> playingGaps;
   std::string error;
 };
 
@@ -118,6 +146,10 @@ Figures measureOurs(const fs::path& mp3, PcmView ref, MonitorCapture& capture, i
     const std::size_t mark = quiet(capture);
     const auto t0 = Clock::now();
     player.seekMs(std::int32_t(target));
+    // Diagnosis: a pause between the seek and run shows whether a landing
+    // error comes from running before the seek has prerolled.
+    if (const char* settle = std::getenv("PLAYER_BENCH_SETTLE_MS"))
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(settle)));
     player.run();
     Landing l;
     if (auto frame = capture.waitForSound(mark, 30s)) {
@@ -127,6 +159,20 @@ Figures measureOurs(const fs::path& mp3, PcmView ref, MonitorCapture& capture, i
       if (auto heardAt = capture.timeOfFrame(*frame)) l.soundAfterMs = msBetween(t0, *heardAt);
     }
     f.landings.push_back(l);
+  }
+  // Seeks while playing, as arrow keys do.
+  player.seekMs(std::int32_t(targets.empty() ? 0 : targets.back()));
+  player.run();
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    const std::int64_t target = targets[(k + 1) % targets.size()];
+    capture.waitForFrames(capture.frames() + std::size_t(framesOfMs(700)), 30s);
+    const std::int32_t fromMs = player.positionMs();
+    const std::size_t mark = capture.frames();
+    player.seekMs(std::int32_t(target));
+    capture.waitForFrames(mark + std::size_t(framesOfMs(1500)) + 441, 30s);
+    std::size_t gap = 0;
+    f.playingLandings.push_back(landAfterJump(capture.snapshot(), mark, ref, fromMs, target, &gap));
+    f.playingGaps.push_back(gap);
   }
   player.stop();
   player.close();
@@ -167,6 +213,8 @@ Figures measureMpv(const fs::path& mp3, PcmView ref, MonitorCapture& capture, in
   return f;
 }
 
+void printLandings(const char* what, const std::vector<Landing>& landings, bool withDelay);
+
 void report(const char* encoding, const char* who, const Figures& f) {
   if (!f.error.empty()) {
     std::printf("%-4s %-4s failed: %s\n", encoding, who, f.error.c_str());
@@ -174,9 +222,19 @@ void report(const char* encoding, const char* who, const Figures& f) {
   }
   std::printf("%-4s %-4s first sound after start: median %.0f ms (%zu runs)\n", encoding, who,
               median(f.firstSoundMs), f.firstSoundMs.size());
+  printLandings("seeks from pause", f.landings, true);
+  if (!f.playingLandings.empty()) {
+    printLandings("seeks while playing", f.playingLandings, false);
+    std::vector<double> gaps(f.playingGaps.begin(), f.playingGaps.end());
+    std::printf("            silence at the jump: median %.0f frames, max %.0f frames\n", median(gaps),
+                gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()));
+  }
+}
+
+void printLandings(const char* what, const std::vector<Landing>& landings, bool withDelay) {
   std::vector<double> absErr, after;
   std::size_t exact = 0, missed = 0, junk = 0;
-  for (const auto& l : f.landings) {
+  for (const auto& l : landings) {
     if (!l.heard) {
       ++missed;
       continue;
@@ -187,13 +245,15 @@ void report(const char* encoding, const char* who, const Figures& f) {
     junk += l.junkFrames;
   }
   const double maxErr = absErr.empty() ? NAN : *std::max_element(absErr.begin(), absErr.end());
-  std::printf("          seeks: %zu landed within 1 frame of %zu; |error| median %.0f frames "
+  std::printf("          %s: %zu landed within 1 frame of %zu; |error| median %.0f frames "
               "(%.2f ms), max %.0f frames (%.2f ms); junk before content %zu frames; "
-              "not recognised %zu; sound %.0f ms after the seek (median)\n",
-              exact, f.landings.size(), median(absErr), msOfFrames(median(absErr)), maxErr,
-              msOfFrames(maxErr), junk, missed, median(after));
+              "not recognised %zu",
+              what, exact, landings.size(), median(absErr), msOfFrames(median(absErr)), maxErr,
+              msOfFrames(maxErr), junk, missed);
+  if (withDelay) std::printf("; sound %.0f ms after the seek (median)", median(after));
+  std::printf("\n");
   if (std::getenv("PLAYER_BENCH_DETAIL"))
-    for (const auto& l : f.landings)
+    for (const auto& l : landings)
       std::printf("            %s error %+lld frames, junk %zu, after %.0f ms\n", l.heard ? "heard" : "missed",
                   static_cast<long long>(l.errorFrames), l.junkFrames, l.soundAfterMs);
 }
