@@ -233,6 +233,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--encoding")) only = argv[i + 1];
     else if (!std::strcmp(argv[i], "--player")) players = argv[i + 1];
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures appear as they are measured
   ensureGstreamer();
   if (!monitorAvailable()) {
     std::fprintf(stderr, "no sound server with a speaker sink: run bench/loop/run.sh\n");

@@ -271,6 +271,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--starts")) starts = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--minutes")) minutes = std::atoll(argv[i + 1]);
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures appear as they are measured
   ensureGstreamer();
   const std::int64_t lessonMs = minutes * 60000;
   const bool prepareOnly = players == "none";
