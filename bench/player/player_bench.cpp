@@ -82,14 +82,17 @@ Landing landAfterJump(const Pcm& heard, std::size_t mark, PcmView ref, std::int6
   const auto from = std::size_t(framesOfMs(fromMs));
   o.searchFrom = from > std::size_t(framesOfMs(10000)) ? from - std::size_t(framesOfMs(10000)) : 0;
   o.searchTo = from + std::size_t(framesOfMs(10000));
-  const auto pieces = trace(heard.view(), ref, o, mark,
-                            std::min(heard.frames(), mark + std::size_t(framesOfMs(1500))));
+  // Find the old sound near the mark, then follow it frame by frame to the
+  // jump (tracing the new sound in the old place's window would be slow).
+  const auto pieces = trace(heard.view(), ref, o, mark, std::min(heard.frames(), mark + 8192));
   std::size_t oldEnd = mark;
   for (const auto& p : pieces) {
-    if (p.kind == Piece::Match) {
-      oldEnd = p.capEnd;
-      break;
-    }
+    if (p.kind != Piece::Match) continue;
+    std::size_t c = p.capStart, r = p.refStart;
+    while (c < heard.frames() && r < ref.frames && framesMatch(heard.view(), c, ref, r, o.toleranceLsb))
+      ++c, ++r;
+    oldEnd = c;
+    break;
   }
   std::size_t restart = oldEnd;
   while (restart < heard.frames() && heard.view().left(restart) == 0 && heard.view().right(restart) == 0)
