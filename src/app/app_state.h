@@ -4,6 +4,7 @@
 // and Views. Everything runs on the user-interface thread.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,11 @@ class AppState {
   void setOffset(std::int32_t offsetMs);
   void toggleTopMost();
   void viewLrcFile();
+
+  // --- shell: exit, end of the desktop session, dropped files
+  bool exitProgram();   // false: the open file could not be closed; the program stays
+  void onEndSession();  // store the list's column widths and save the settings
+  void onDropFiles(const QStringList& paths);  // the first path only
 };
 
 }  // namespace app

@@ -8,6 +8,12 @@ namespace {
 
 const std::map<int, const char16_t*>& texts() {
   static const std::map<int, const char16_t*> table = {
+      {103, u"Tivrano英语复读机 2.0.5"},
+      {110, u"打开mp3文件"},
+      {111, u"播放（↓）"},
+      {112, u"暂停（↓）"},
+      {113, u"停止（F4）"},
+      {114, u"上一句（←）"},
       {115, u"下一句（→）"},
       {116, u"复读当前句（↑）"},
       {117, u"指针"},

@@ -8,9 +8,6 @@ namespace media {
 
 namespace {
 constexpr std::int64_t kNsPerMs = 1'000'000;
-// Arming a region inside it without a flush needs the parser (which runs
-// ahead of the sound by the output buffer) not yet to have passed its end.
-constexpr std::int64_t kGaplessArmMarginNs = 1'000 * kNsPerMs;
 
 std::int32_t toMs(std::int64_t ns) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(ns / kNsPerMs, INT32_MIN, INT32_MAX));
@@ -63,12 +60,10 @@ void Player::seekMs(std::int32_t timeMs) {
   if (duration > 0) target = std::min(target, duration);
   std::lock_guard<std::mutex> lock(d.seekMutex);
   d.region = Region{};
-  d.segmentSeekActive = false;
   d.wrapSeqnums.clear();
   d.eosSeen = false;
   d.seekTargetNs = target;
-  d.sendSeek(GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-             GstClockTime(target), GST_CLOCK_TIME_NONE, nullptr);
+  d.startSegment(GstClockTime(target), true);
 }
 
 std::int32_t Player::positionMs() {
@@ -120,27 +115,20 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   std::lock_guard<std::mutex> lock(d.seekMutex);
   d.region = Region{true, GstClockTime(start), end, wraps};
   d.wrapSeqnums.clear();
-  const auto looping = GstSeekFlags(GST_SEEK_FLAG_SEGMENT | GST_SEEK_FLAG_ACCURATE);
   const bool inside =
       !d.eosSeen && heard >= start && (!GST_CLOCK_TIME_IS_VALID(end) || heard < std::int64_t(end));
-  const bool farFromEnd =
-      !GST_CLOCK_TIME_IS_VALID(end) || heard + kGaplessArmMarginNs < std::int64_t(end);
-  guint32 seqnum = 0;
-  if (inside && farFromEnd) {
-    // Keep playing what is queued; only the stop changes.
-    d.sendSeek(looping, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE, end, &seqnum);
-  } else {
-    // Outside the region: go to its start. Inside but close to its end, the
-    // parser may already be past it: start again from the sound heard now.
-    const std::int64_t from = inside ? heard : start;
-    d.eosSeen = false;
-    d.seekTargetNs = from;
-    d.sendSeek(GstSeekFlags(looping | GST_SEEK_FLAG_FLUSH), GST_SEEK_TYPE_SET, GstClockTime(from),
-               end, &seqnum);
-  }
-  d.segmentSeekActive = true;
-  d.segmentSeqnum = seqnum;
-  d.segmentStopNs = end;
+  // Inside the region while the running segment stops at or before its end:
+  // the next segment will stop at the end, nothing to do now. Otherwise seek:
+  // to the region's start from outside; from the heard sound when the parser
+  // may already be past the end (a short break while playing).
+  const bool endAhead =
+      d.segmentSeekActive && GST_CLOCK_TIME_IS_VALID(d.segmentStopNs) &&
+      (!GST_CLOCK_TIME_IS_VALID(end) || d.segmentStopNs <= end);
+  if (inside && endAhead) return;
+  const std::int64_t from = inside ? heard : start;
+  d.eosSeen = false;
+  d.seekTargetNs = from;
+  d.startSegment(GstClockTime(from), true);
 }
 
 void Player::clearRegion() {

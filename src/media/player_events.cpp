@@ -59,52 +59,77 @@ void Player::Impl::handleMessage(GstMessage* message) {
       eosSeen = true;
       pushEvent(GraphEvent{GraphEventCode::Complete, {}});
       break;
-    case GST_MESSAGE_SEGMENT_DONE:
-      onSegmentDone(message);
+    case GST_MESSAGE_APPLICATION: {
+      // Posted by the parser probe (player_seek.cpp) for each SEGMENT_DONE.
+      const GstStructure* s = gst_message_get_structure(message);
+      guint seqnum = 0;
+      if (s && gst_structure_has_name(s, "segment-done") &&
+          gst_structure_get_uint(s, "seqnum", &seqnum)) {
+        onSegmentDone(seqnum);
+      }
       break;
+    }
     default:
       break;
   }
 }
 
-// The parser has delivered the running segment up to its stop. Start the
-// next one without flushing, so that it follows the sound already queued
-// sample for sample: back to the region's start while wraps remain (the
-// last wrap without a stop, so playback runs on past the region), or on from
-// the stop when the region was dropped meanwhile.
-void Player::Impl::onSegmentDone(GstMessage* message) {
-  std::lock_guard<std::mutex> lock(seekMutex);
-  if (!segmentSeekActive) return;
-  // The pipeline posts its own seqnum here, so match the segment by its stop.
-  GstFormat format = GST_FORMAT_UNDEFINED;
-  gint64 position = -1;
-  gst_message_parse_segment_done(message, &format, &position);
-  if (GST_CLOCK_TIME_IS_VALID(segmentStopNs) && position != gint64(segmentStopNs)) return;
-  const auto accurate = GST_SEEK_FLAG_ACCURATE;
-  const auto looping = GstSeekFlags(GST_SEEK_FLAG_SEGMENT | GST_SEEK_FLAG_ACCURATE);
-  guint32 seqnum = 0;
-  if (region.armed && region.wrapsLeft != 0) {
-    const bool last = region.wrapsLeft == 1;
-    if (last) {
-      sendSeek(accurate, GST_SEEK_TYPE_SET, region.startNs, GST_CLOCK_TIME_NONE, &seqnum);
-      segmentSeekActive = false;
-      region.armed = false;
-    } else {
-      sendSeek(looping, GST_SEEK_TYPE_SET, region.startNs, region.endNs, &seqnum);
-      segmentSeqnum = seqnum;
-      if (region.wrapsLeft > 0) --region.wrapsLeft;
+// Playback runs as a chain of segments, each ending in SEGMENT_DONE: one
+// chunk at a time while no region is armed, up to the region's end while one
+// is. Each next segment starts with a non-flushing accurate seek, so it
+// follows the sound already queued sample for sample. That way a region
+// armed while playing can still end exactly at its end: the next segment
+// stops there.
+constexpr GstClockTime kChunkNs = 1000 * GST_MSECOND;
+
+void Player::Impl::startSegment(GstClockTime fromNs, bool flush) {
+  GstClockTime stop = GST_CLOCK_TIME_NONE;
+  bool segment = true;
+  if (region.armed && (!GST_CLOCK_TIME_IS_VALID(region.endNs) || region.endNs > fromNs)) {
+    // Up to the region's end (which may be the end of the stream).
+    if (GST_CLOCK_TIME_IS_VALID(region.endNs)) stop = std::min(region.endNs, fromNs + kChunkNs);
+  } else {
+    const std::int64_t duration = durationNs();
+    stop = fromNs + kChunkNs;
+    if (duration > 0 && std::int64_t(stop + kChunkNs / 2) >= duration) {
+      // The last stretch plays into a plain end of stream.
+      stop = GST_CLOCK_TIME_NONE;
+      segment = false;
     }
-    wrapSeqnums.push_back(seqnum);
+  }
+  auto flags = GST_SEEK_FLAG_ACCURATE;
+  if (segment) flags = GstSeekFlags(flags | GST_SEEK_FLAG_SEGMENT);
+  if (flush) flags = GstSeekFlags(flags | GST_SEEK_FLAG_FLUSH);
+  sendSeek(flags, GST_SEEK_TYPE_SET, fromNs, stop, &segmentSeqnum);
+  segmentSeekActive = segment;
+  segmentStopNs = stop;
+}
+
+// The parser has delivered the running segment up to its stop: wrap back to
+// the region's start when the stop is the region's end and wraps remain,
+// else go on from the stop.
+void Player::Impl::onSegmentDone(guint32 seqnum) {
+  std::lock_guard<std::mutex> lock(seekMutex);
+  if (!segmentSeekActive || seqnum != segmentSeqnum) return;  // stale: a seek came since
+  const bool atRegionEnd = region.armed && region.wrapsLeft != 0 &&
+                           (GST_CLOCK_TIME_IS_VALID(region.endNs)
+                                ? segmentStopNs == region.endNs
+                                : !GST_CLOCK_TIME_IS_VALID(segmentStopNs));
+  if (atRegionEnd) {
+    if (region.wrapsLeft == 1) region.armed = false;  // the last wrap: then on past the end
+    if (region.wrapsLeft > 0) --region.wrapsLeft;
+    startSegment(region.startNs, false);
+    wrapSeqnums.push_back(segmentSeqnum);
     return;
   }
-  segmentSeekActive = false;
-  if (GST_CLOCK_TIME_IS_VALID(segmentStopNs)) {
-    sendSeek(accurate, GST_SEEK_TYPE_SET, segmentStopNs, GST_CLOCK_TIME_NONE, &seqnum);
-  } else {
-    // The dropped region ran to the end of the stream: that is the end.
+  if (!GST_CLOCK_TIME_IS_VALID(segmentStopNs)) {
+    // A region to the end of the stream, dropped meanwhile: that is the end.
+    segmentSeekActive = false;
     eosSeen = true;
     pushEvent(GraphEvent{GraphEventCode::Complete, {}});
+    return;
   }
+  startSegment(segmentStopNs, false);
 }
 
 // Queues RegionRepeat once the segment of a wrap is the one being heard.

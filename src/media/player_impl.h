@@ -54,6 +54,11 @@ struct Player::Impl {
   std::string errorText;
   std::function<void()> notify;
 
+  // --- length count for files without a length header (frame_scan.h)
+  std::thread scanThread;
+  std::atomic<bool> scanCancel{false};
+  std::atomic<std::int64_t> scannedDurationNs{-1};
+
   // --- bus thread
   std::thread busThread;
   std::atomic<bool> busQuit{false};
@@ -67,8 +72,9 @@ struct Player::Impl {
   std::mutex seekMutex;
   Region region;
   bool segmentSeekActive = false;  // the running segment ends in SEGMENT_DONE
-  guint32 segmentSeqnum = 0;       // seqnum of that seek
   GstClockTime segmentStopNs = GST_CLOCK_TIME_NONE;
+  guint32 segmentSeqnum = 0;       // seqnum of the seek that made the running segment
+  std::atomic<guint32> parserSegmentSeqnum{0};  // last segment out of the parser
   std::vector<guint32> wrapSeqnums;  // seeks that wrapped back to a region's start
 
   std::mutex heardMutex;
@@ -89,7 +95,11 @@ struct Player::Impl {
   void busLoop();
   void handleMessage(GstMessage* message);
   void pushEvent(GraphEvent event);
-  void onSegmentDone(GstMessage* message);
+  void onSegmentDone(guint32 seqnum);
+  // Starts the segment that plays from `fromNs` (seekMutex held): up to the
+  // armed region's end, or one chunk, or on to the end of the stream.
+  void startSegment(GstClockTime fromNs, bool flush);
+  void installParserProbe();
   void checkWrapHeard();
 
   // positions and seeking (player_seek.cpp)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "media/frame_scan.h"
 #include "media/mpeg_header.h"
 #include "media/player_impl.h"
 
@@ -112,6 +113,11 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   renderer = createDefaultAudioRenderer("renderer");
   if (!renderer) return failWith(kErrNoRenderer, "No audio output device was found.");
   gst_bin_add(GST_BIN(pipeline), renderer);
+  // A deeper output buffer than the default 200 ms rides out a busy machine;
+  // positions follow the samples actually played, so they do not suffer.
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), "buffer-time")) {
+    g_object_set(renderer, "buffer-time", gint64(400000), nullptr);
+  }
 
   g_object_set(source, "location", path.c_str(), nullptr);
   GstCaps* caps = gst_caps_from_string("audio/x-raw,channels=2");
@@ -126,16 +132,29 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   installRendererProbe();
   frameParser = GST_IS_BIN(parser) ? gst_bin_get_by_name(GST_BIN(parser), "frameParser")
                                    : GST_ELEMENT(gst_object_ref(parser));
+  installParserProbe();
 
   if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
     // The bus usually says why; waitPreroll reads it.
     const int code = waitPreroll();
     return code != kOk ? code : failWith(kErrState, "The pipeline could not be paused.");
   }
-  const int code = waitPreroll();
+  int code = waitPreroll();
+  if (code != kOk) return code;
+  {
+    // From the start as a chain of segments (see startSegment).
+    std::lock_guard<std::mutex> lock(seekMutex);
+    startSegment(0, true);
+  }
+  code = waitPreroll();
   if (code != kOk) return code;
   isBuilt = true;
   startBusThread();
+  scanCancel = false;
+  scanThread = std::thread([this, path] {
+    const ScannedLength length = scanMpegLength(path, scanCancel);
+    if (!length.headerFrame && length.ns > 0) scannedDurationNs = length.ns;
+  });
   return kOk;
 }
 
@@ -202,6 +221,9 @@ int Player::Impl::waitPreroll() {
 
 void Player::Impl::teardown() {
   stopBusThread();
+  scanCancel = true;
+  if (scanThread.joinable()) scanThread.join();
+  scannedDurationNs = -1;
   if (pipeline) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
@@ -218,8 +240,8 @@ void Player::Impl::teardown() {
     std::lock_guard<std::mutex> lock(seekMutex);
     region = Region{};
     segmentSeekActive = false;
-    segmentSeqnum = 0;
     segmentStopNs = GST_CLOCK_TIME_NONE;
+    segmentSeqnum = 0;
     wrapSeqnums.clear();
   }
   {

@@ -37,7 +37,34 @@ GstPadProbeReturn onRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
   return GST_PAD_PROBE_OK;
 }
 
+// Reports each SEGMENT_DONE leaving the parser to the bus thread, named by
+// the seqnum of the segment it ends (that of the seek which made it; events
+// keep their order on the pad), so that the end of a segment that a later
+// seek replaced is told apart. The pipeline's own bus message carries
+// neither.
+GstPadProbeReturn onParserEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* impl = static_cast<Player::Impl*>(data);
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+    impl->parserSegmentSeqnum = gst_event_get_seqnum(event);
+  } else if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT_DONE && impl->pipeline) {
+    GstStructure* s = gst_structure_new("segment-done", "seqnum", G_TYPE_UINT,
+                                        guint(impl->parserSegmentSeqnum.load()), nullptr);
+    GstBus* bus = gst_element_get_bus(impl->pipeline);
+    gst_bus_post(bus, gst_message_new_application(nullptr, s));
+    gst_object_unref(bus);
+  }
+  return GST_PAD_PROBE_OK;
+}
+
 }  // namespace
+
+void Player::Impl::installParserProbe() {
+  GstPad* pad = gst_element_get_static_pad(frameParser, "src");
+  if (!pad) return;
+  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onParserEvent, this, nullptr);
+  gst_object_unref(pad);
+}
 
 void Player::Impl::installRendererProbe() {
   GstPad* pad = gst_element_get_static_pad(renderer, "sink");
@@ -94,6 +121,8 @@ std::int64_t Player::Impl::heardPositionNs() { return heardPosition(nullptr); }
 
 std::int64_t Player::Impl::durationNs() {
   if (!pipeline) return 0;
+  // Counted frames beat the parser's estimate when the file has no header.
+  if (const std::int64_t counted = scannedDurationNs; counted > 0) return counted;
   gint64 duration = -1;
   if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
     lastDurationNs = duration;

@@ -47,6 +47,16 @@ std::filesystem::path makeToneMp3(const TempDir& dir, const std::string& name,
 }
 
 Capture::Capture() {
+  // A stream of silence keeps the sink awake: an idle null sink renders in
+  // blocks of two seconds and would hold the first sound played back.
+  awakePid_ = fork();
+  if (awakePid_ == 0) {
+    const int zero = open("/dev/zero", O_RDONLY);
+    dup2(zero, 0);
+    execlp("pacat", "pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
+           "--channels=2", "--latency-msec=20", static_cast<char*>(nullptr));
+    _exit(127);
+  }
   const std::string out = (dir_ / "capture.raw").string();
   pid_ = fork();
   if (pid_ == 0) {
@@ -56,25 +66,63 @@ Capture::Capture() {
            "--channels=2", "--latency-msec=20", static_cast<char*>(nullptr));
     _exit(127);
   }
-  waitMs(300);  // the recording stream is up
+  // Recording may take a while to start on a busy machine: wait until the
+  // monitor's sound (the silence above) flows into the file.
+  for (int i = 0; i < 200; ++i) {
+    std::error_code ignored;
+    const auto bytes = std::filesystem::file_size(out, ignored);
+    if (!ignored && bytes >= 4 * framesAt(50)) break;
+    waitMs(50);
+  }
+  started_ = std::chrono::steady_clock::now();
 }
 
 Capture::~Capture() {
-  if (pid_ > 0) finish();
+  if (pid_ > 0 || awakePid_ > 0) finish();
 }
 
-std::vector<std::int16_t> Capture::finish() {
+namespace {
+std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+}  // namespace
+
+std::vector<std::int16_t> Capture::finish(double msAfterOnset) {
+  const auto file = dir_ / "capture.raw";
   if (pid_ > 0) {
+    // An idle sink hands its monitor's sound over in blocks of up to two
+    // seconds, so what was played may arrive late: wait until everything
+    // played before this call, or `msAfterOnset` of sound, has arrived.
+    using namespace std::chrono;
+    const auto needMs = duration_cast<milliseconds>(steady_clock::now() - started_).count() + 50;
+    for (int i = 0; i < 160; ++i) {
+      std::error_code ignored;
+      const auto bytes = std::filesystem::file_size(file, ignored);
+      const bool longEnough = !ignored && bytes / 4 >= framesAt(double(needMs));
+      if (longEnough && msAfterOnset <= 0) break;
+      if (longEnough) {
+        const auto samples = readSamples(file);
+        const std::size_t onset = firstSound(samples);
+        if (onset != std::string::npos && onset + framesAt(msAfterOnset) <= samples.size() / 2) break;
+      }
+      waitMs(50);
+    }
     kill(pid_, SIGINT);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
   }
-  std::ifstream in(dir_ / "capture.raw", std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
+  if (awakePid_ > 0) {
+    kill(awakePid_, SIGINT);
+    int status = 0;
+    waitpid(awakePid_, &status, 0);
+    awakePid_ = -1;
+  }
+  return readSamples(file);
 }
 
 void waitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

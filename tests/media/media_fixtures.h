@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -52,12 +53,16 @@ class Capture {
  public:
   Capture();
   ~Capture();
-  // Stops recording and returns the interleaved samples.
-  std::vector<std::int16_t> finish();
+  // Stops recording and returns the interleaved samples: everything played
+  // before the call, and (when given) at least `msAfterOnset` from the first
+  // sound on (a guard of 8 s).
+  std::vector<std::int16_t> finish(double msAfterOnset = 0);
 
  private:
   pid_t pid_ = -1;
+  pid_t awakePid_ = -1;
   TempDir dir_;
+  std::chrono::steady_clock::time_point started_;
 };
 
 // Sleeps while pumping nothing; a plain wait in milliseconds.

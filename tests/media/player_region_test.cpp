@@ -75,3 +75,61 @@ TEST_F(RegionTest, WrapsAreExactAndPlaybackRunsOnAfterTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegionTest, ArmedInsideTheRegionGoesOnFromWhereItIs) {
+  // Right after a seek and in the middle of playing (as when playback has
+  // run on into the next sentence): both wrap exactly at the region's end.
+  for (bool midPlay : {false, true}) {
+    SCOPED_TRACE(midPlay ? "armed while playing" : "armed after a seek");
+    media::Player player;
+    ASSERT_EQ(player.buildGraph(file_, media::ParserKind::Mpeg1Splitter), media::kOk)
+        << player.lastErrorText();
+    player.seekMs(2000);
+    if (!midPlay) player.armRegion(2000, 4500, 1);
+    Capture capture;
+    ASSERT_EQ(player.run(), media::kOk);
+    if (midPlay) {
+      for (int i = 0; i < 600 && player.positionMs() < 2300; ++i) waitMs(10);
+      player.armRegion(2000, 4500, 1);
+    }
+    int repeats = 0;
+    for (int i = 0; i < 600 && !(repeats == 1 && player.positionMs() >= 4300); ++i) {
+      waitMs(50);
+      for (const auto& e : takeEvents(player)) repeats += e.code == media::GraphEventCode::RegionRepeat;
+    }
+    player.pause();
+    const auto heard = capture.finish(4600);
+    EXPECT_EQ(repeats, 1);
+    const std::size_t onset = firstSound(heard);
+    ASSERT_NE(onset, std::string::npos);
+    EXPECT_EQ(dominantTone(heard, onset + framesAt(20), kHz), 660);
+    // File 2000-4500 (880 from 4000), the wrap back to 2000, and on: no jump
+    // and no break where the region was armed.
+    expectChanges(heard, onset, {{2000, 660, 880}, {2500, 880, 660}, {4500, 660, 880}});
+    expectNoGap(heard, onset, 4700);
+  }
+}
+
+TEST_F(RegionTest, ClearedRegionPlaysOnPastItsEnd) {
+  media::Player player;
+  ASSERT_EQ(player.buildGraph(file_, media::ParserKind::Mp3Parser), media::kOk)
+      << player.lastErrorText();
+  player.armRegion(3000, 4500, -1);  // without end
+  Capture capture;
+  ASSERT_EQ(player.run(), media::kOk);
+  for (int i = 0; i < 600 && player.positionMs() < 3600; ++i) waitMs(10);
+  player.clearRegion();
+  for (int i = 0; i < 600 && player.positionMs() < 6300 && player.positionMs() >= 3000; ++i) waitMs(50);
+  player.pause();
+  const auto heard = capture.finish(3300);
+  const std::size_t onset = firstSound(heard);
+  ASSERT_NE(onset, std::string::npos);
+  // 3000 on without a wrap: 880 from 1000 ms, 1100 from 3000 ms.
+  expectChanges(heard, onset, {{1000, 660, 880}, {3000, 880, 1100}});
+  expectNoGap(heard, onset, 3200);
+  for (const auto& e : takeEvents(player)) EXPECT_NE(e.code, media::GraphEventCode::RegionRepeat);
+}
+
+}  // namespace

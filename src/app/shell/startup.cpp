@@ -1,0 +1,61 @@
+#include "app/shell/startup.h"
+
+#include <QGuiApplication>
+
+#include "app/app_state.h"
+#include "app/shell/content_pane.h"
+#include "app/shell/instance_lock.h"
+#include "app/shell/main_window.h"
+#include "app/shell/program_dir.h"
+#include "app/shell/qt_ui_services.h"
+#include "app/shell/window_factory.h"
+#include "app/string_table.h"
+#include "core/shell/companion_programs.h"
+#include "media/player.h"
+
+namespace app {
+
+StartupChecks systemStartupChecks() {
+  StartupChecks checks;
+  checks.requiredFiles = [] {
+    const QByteArray path = qgetenv("PATH");
+    return core::checkRequiredFiles(std::filesystem::path(programDir().toStdString()),
+                                    std::string_view(path.constData(), path.size()));
+  };
+  checks.audioComponents = [] { return media::checkAudioComponents(); };
+  return checks;
+}
+
+std::unique_ptr<MainWindow> initProgram(AppState& state, const StartupChecks& checks) {
+  holdInstanceLock();
+
+  state.settings = core::loadSettings();
+  state.settings.channel = 0;
+  state.topMost = 0;
+
+  auto window = std::make_unique<MainWindow>(state);
+  if (auto* qtUi = dynamic_cast<QtUiServices*>(&state.ui)) qtUi->setDialogParent(window.get());
+  // The settings are saved when the desktop session ends; the window stays.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(),
+                   [&state](QSessionManager&) { state.onEndSession(); });
+
+  // (The embedded page of the control panel is created here.)
+  createHtmlHost(state, window->contentPane()->controlPanel());
+
+  window->resize(760, 640);
+  window->show();
+  window->contentPane()->listPane()->setFocus();
+
+  const int files = checks.requiredFiles ? checks.requiredFiles() : 1;
+  const int audio = files == 1 && checks.audioComponents ? checks.audioComponents() : 1;
+  if (files == 1 && audio == 1) {
+    // (The update check and the usage report start here.)
+    return window;
+  }
+  const int textId = files != 1 ? 139 : audio == -1 ? 140 : 141;
+  state.ui.showMessage(stringText(kIdProductTitle), stringText(textId), MessageIcon::Error, false);
+  state.shutdown();
+  return nullptr;
+}
+
+}  // namespace app

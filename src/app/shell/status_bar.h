@@ -1,0 +1,33 @@
+#pragma once
+// The main window's four-part status bar: parts end at 170, 258 and 425
+// pixels from the left and at the window's right edge.
+
+#include <QStatusBar>
+#include <array>
+
+#include "app/ui_services.h"
+
+class QLabel;
+
+namespace app {
+
+class StatusBar : public QStatusBar, public StatusBarView {
+  Q_OBJECT
+ public:
+  static constexpr std::array<int, 3> kPartRightEdges{170, 258, 425};
+
+  explicit StatusBar(QWidget* parent = nullptr);
+
+  void setStatusPart(int part, const QString& text) override;  // part 0..3; others ignored
+  QString partText(int part) const;
+  QLabel* partLabel(int part) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void layoutParts();
+  std::array<QLabel*, 4> parts_{};
+};
+
+}  // namespace app
