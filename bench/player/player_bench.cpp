@@ -103,7 +103,8 @@ Landing landAfterJump(const Pcm& heard, std::size_t mark, PcmView ref, std::int6
 
 struct Figures {
   std::vector<double> firstSoundMs;
-  std::vector<Landing> landings;         // seek while paused, then run
+  const char* landingsWhat = "seeks from pause";
+  std::vector<Landing> landings;         // seek while paused, then run (mpv: --start=T)
   std::vector<Landing> playingLandings;  // seek while playing
   std::vector<std::size_t> playingGaps;
   std::string error;
@@ -186,6 +187,7 @@ Figures measureOurs(const fs::path& mp3, PcmView ref, MonitorCapture& capture, i
 Figures measureMpv(const fs::path& mp3, PcmView ref, MonitorCapture& capture, int starts,
                    const std::vector<std::int64_t>& targets) {
   Figures f;
+  f.landingsWhat = "started at T (--start)";
   auto play = [&](std::int64_t startMs, Landing* l) {
     const std::size_t mark = quiet(capture);
     auto args = bench::mpvBaseArgs();
@@ -225,7 +227,7 @@ void report(const char* encoding, const char* who, const Figures& f) {
   }
   std::printf("%-4s %-4s first sound after start: median %.0f ms (%zu runs)\n", encoding, who,
               median(f.firstSoundMs), f.firstSoundMs.size());
-  printLandings("seeks from pause", f.landings, true);
+  printLandings(f.landingsWhat, f.landings, true);
   if (!f.playingLandings.empty()) {
     printLandings("seeks while playing", f.playingLandings, false);
     std::vector<double> gaps(f.playingGaps.begin(), f.playingGaps.end());

@@ -6,11 +6,9 @@
 // changes nothing but the run time.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -18,45 +16,17 @@
 #include "audio/capture.h"
 #include "audio/decode.h"
 #include "audio/lesson.h"
+#include "heard_lesson.h"
 #include "media/player.h"
 
 namespace fs = std::filesystem;
 using namespace audiotest;
 using namespace std::chrono_literals;
+using heardtest::lesson;
 
 namespace {
 
-constexpr std::int64_t kLessonMs = 8000;
 constexpr std::int64_t kRunOnMs = 500;  // heard past the region after the last pass
-
-struct Lesson {
-  fs::path mp3;
-  Pcm decode;
-};
-
-// The lessons live in a folder of this process, removed at exit.
-struct LessonFolder {
-  fs::path path = fs::temp_directory_path() / ("region_repeat_" + std::to_string(::getpid()));
-  LessonFolder() { fs::create_directories(path); }
-  ~LessonFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
-// One lesson per encoding, made once for the whole program.
-const Lesson& lesson(Encoding encoding) {
-  static LessonFolder folder;
-  static std::map<Encoding, Lesson> made;
-  auto it = made.find(encoding);
-  if (it != made.end()) return it->second;
-  Lesson l;
-  l.mp3 = folder.path / (std::string(encodingName(encoding)) + ".mp3");
-  std::string error;
-  EXPECT_TRUE(encodeLesson(l.mp3, kLessonMs, 3, encoding, &error)) << error;
-  EXPECT_TRUE(decodeStraight(l.mp3, l.decode, &error)) << error;
-  return made.emplace(encoding, std::move(l)).first->second;
-}
 
 struct Heard {
   Pcm pcm;
@@ -136,7 +106,7 @@ class RegionRepeat : public ::testing::TestWithParam<RegionCase> {
 
 TEST_P(RegionRepeat, EveryPassIsWholeAndStartsExactly) {
   const RegionCase& c = GetParam();
-  const Lesson& l = lesson(c.encoding);
+  const heardtest::Lesson& l = lesson(c.encoding);
   ASSERT_GT(l.decode.frames(), 0u);
   const PcmView ref = l.decode.view();
   const std::size_t regionStart = std::size_t(framesOfMs(c.startMs));
@@ -155,10 +125,7 @@ TEST_P(RegionRepeat, EveryPassIsWholeAndStartsExactly) {
   // the place played from when that lies inside the region.
   const std::size_t firstExpected =
       c.playFromMs >= 0 ? std::size_t(framesOfMs(c.playFromMs)) : regionStart;
-  std::size_t firstSound = 0;
-  while (firstSound < runs.front().capStart && h.pcm.view().left(firstSound) == 0 &&
-         h.pcm.view().right(firstSound) == 0)
-    ++firstSound;
+  const std::size_t firstSound = heardtest::firstSound(h.pcm.view(), 0, runs.front().capStart);
   EXPECT_EQ(runs.front().capStart, firstSound) << "sound before the region start was heard";
   EXPECT_NEAR(double(runs.front().refStart), double(firstExpected), 1.0)
       << "the first pass does not begin where it should";
