@@ -23,6 +23,8 @@ struct WrapCase {
   bool dither;           // +-1 LSB added everywhere
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
 class WrapMeasure : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapMeasure, FiguresAreThoseTheRecordingWasMadeWith) {
