@@ -1,7 +1,6 @@
 // Stand-ins for operations that other parts of the program supply; this file
 // goes away when those parts arrive.
 #include "app/app_state.h"
-#include "media/player.h"
 
 namespace app {
 void AppState::openFile(const QString&) {}
@@ -27,11 +26,3 @@ void AppState::setTotalCount(int) {}
 void AppState::setFileLoop(bool) {}
 void AppState::setOffset(std::int32_t) {}
 }  // namespace app
-
-namespace media {
-struct Player::Impl {};
-Player::Player() = default;
-Player::~Player() = default;
-void Player::setChannel(std::int32_t) {}
-int checkAudioComponents() { return 1; }
-}  // namespace media

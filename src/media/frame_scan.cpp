@@ -95,6 +95,7 @@ ScannedLength scanMpegLength(const std::filesystem::path& path, const std::atomi
       if (tagAt + 4 <= have && (std::memcmp(block.data() + tagAt, "Xing", 4) == 0 ||
                                 std::memcmp(block.data() + tagAt, "Info", 4) == 0)) {
         result.headerFrame = true;
+        break;  // the parser reads the length from it: nothing to count
       }
       first = false;
     } else if (f.rate != rate) {

@@ -103,9 +103,14 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   const std::int64_t duration = d.durationNs();
   std::int64_t start = std::max<std::int64_t>(startMs, 0) * kNsPerMs;
   if (duration > 0) start = std::min(start, duration);
-  GstClockTime end = GST_CLOCK_TIME_NONE;  // the end of the stream
+  // An end past the stream's end is the end of the stream: its length when
+  // known (a segment stop clips the decoder's output exactly, where running
+  // into the end of the stream would not), else no stop.
+  GstClockTime end = GST_CLOCK_TIME_NONE;
   if (duration <= 0 || std::int64_t(endMs) * kNsPerMs < duration) {
     end = GstClockTime(std::max<std::int64_t>(endMs, 0) * kNsPerMs);
+  } else {
+    end = GstClockTime(duration);
   }
   if (wraps == 0 || (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start)) {
     clearRegion();

@@ -80,7 +80,7 @@ void Player::Impl::handleMessage(GstMessage* message) {
 // follows the sound already queued sample for sample. That way a region
 // armed while playing can still end exactly at its end: the next segment
 // stops there.
-constexpr GstClockTime kChunkNs = 1000 * GST_MSECOND;
+constexpr GstClockTime kChunkNs = 500 * GST_MSECOND;
 
 void Player::Impl::startSegment(GstClockTime fromNs, bool flush) {
   GstClockTime stop = GST_CLOCK_TIME_NONE;

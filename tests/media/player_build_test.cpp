@@ -137,9 +137,10 @@ TEST_F(BuildTest, CloseOnANeverBuiltOrFailedPlayerDoesNothing) {
   EXPECT_FALSE(failed.takeEvent(event));
 }
 
-TEST_F(BuildTest, BuildingAGreatLengthDoesNotReadTheWholeFile) {
+TEST_F(BuildTest, TwoHourFileWithoutHeaderBuildsAndSeeksNearItsEnd) {
   // Two hours of frames, made by repeating a short stream without its header
-  // frame. Reading it all would take the parser seconds; building must not.
+  // frame: the build prerolls without walking the file, and the length comes
+  // from the background frame count.
   const auto one = makeToneMp3(dir_, "piece.mp3", {{30, 440}}, "-t -b 64");
   std::ifstream in(one, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});

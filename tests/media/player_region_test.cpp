@@ -78,37 +78,52 @@ TEST_F(RegionTest, WrapsAreExactAndPlaybackRunsOnAfterTheLast) {
 
 namespace {
 
+struct ArmCase {
+  const char* what;
+  int seekMs;
+  int armAtMs;  // -1: right after the seek, before playing
+  int startMs, endMs;
+  std::vector<Change> changes;  // from the first sound
+};
+
 TEST_F(RegionTest, ArmedInsideTheRegionGoesOnFromWhereItIs) {
-  // Right after a seek and in the middle of playing (as when playback has
-  // run on into the next sentence): both wrap exactly at the region's end.
-  for (bool midPlay : {false, true}) {
-    SCOPED_TRACE(midPlay ? "armed while playing" : "armed after a seek");
+  const ArmCase cases[] = {
+      {"armed after a seek", 2000, -1, 2000, 4500,
+       {{2000, 660, 880}, {2500, 880, 660}, {4500, 660, 880}}},
+      {"armed while playing", 2000, 2300, 2000, 4500,
+       {{2000, 660, 880}, {2500, 880, 660}, {4500, 660, 880}}},
+      // As when playback has run on into the next, short sentence.
+      {"armed as playback enters it", 2500, 3500, 3500, 4700,
+       {{1500, 660, 880}, {2200, 880, 660}, {2700, 660, 880}}},
+  };
+  for (const ArmCase& c : cases) {
+    SCOPED_TRACE(c.what);
     media::Player player;
     ASSERT_EQ(player.buildGraph(file_, media::ParserKind::Mpeg1Splitter), media::kOk)
         << player.lastErrorText();
-    player.seekMs(2000);
-    if (!midPlay) player.armRegion(2000, 4500, 1);
+    player.seekMs(c.seekMs);
+    if (c.armAtMs < 0) player.armRegion(c.startMs, c.endMs, 1);
     Capture capture;
     ASSERT_EQ(player.run(), media::kOk);
-    if (midPlay) {
-      for (int i = 0; i < 600 && player.positionMs() < 2300; ++i) waitMs(10);
-      player.armRegion(2000, 4500, 1);
+    if (c.armAtMs >= 0) {
+      for (int i = 0; i < 3000 && player.positionMs() < c.armAtMs; ++i) waitMs(10);
+      player.armRegion(c.startMs, c.endMs, 1);
     }
+    const int lastMs = c.changes.back().atMs;
     int repeats = 0;
-    for (int i = 0; i < 600 && !(repeats == 1 && player.positionMs() >= 4300); ++i) {
-      waitMs(50);
+    for (int i = 0; i < 600; ++i) {
       for (const auto& e : takeEvents(player)) repeats += e.code == media::GraphEventCode::RegionRepeat;
+      if (repeats == 1 && player.positionMs() >= c.startMs + (lastMs - (c.endMs - c.seekMs)) + 200) break;
+      waitMs(50);
     }
     player.pause();
-    const auto heard = capture.finish(4600);
+    const auto heard = capture.finish(lastMs + 200);
     EXPECT_EQ(repeats, 1);
     const std::size_t onset = firstSound(heard);
     ASSERT_NE(onset, std::string::npos);
-    EXPECT_EQ(dominantTone(heard, onset + framesAt(20), kHz), 660);
-    // File 2000-4500 (880 from 4000), the wrap back to 2000, and on: no jump
-    // and no break where the region was armed.
-    expectChanges(heard, onset, {{2000, 660, 880}, {2500, 880, 660}, {4500, 660, 880}});
-    expectNoGap(heard, onset, 4700);
+    // No jump and no break where the region was armed; the wrap exact.
+    expectChanges(heard, onset, c.changes);
+    expectNoGap(heard, onset, lastMs + 200);
   }
 }
 
@@ -130,6 +145,37 @@ TEST_F(RegionTest, ClearedRegionPlaysOnPastItsEnd) {
   expectChanges(heard, onset, {{1000, 660, 880}, {3000, 880, 1100}});
   expectNoGap(heard, onset, 3200);
   for (const auto& e : takeEvents(player)) EXPECT_NE(e.code, media::GraphEventCode::RegionRepeat);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegionTest, RegionToTheEndOfTheStreamWrapsAtTheEndThenCompletes) {
+  const auto file = makeToneMp3(dir_, "end.mp3", {{1.5, 440}, {0.5, 660}});
+  media::Player player;
+  ASSERT_EQ(player.buildGraph(file, media::ParserKind::Mp3Parser), media::kOk)
+      << player.lastErrorText();
+  player.armRegion(1000, 999999, 1);  // past the end: up to the end of the stream
+  Capture capture;
+  ASSERT_EQ(player.run(), media::kOk);
+  int repeats = 0;
+  bool complete = false;
+  for (int i = 0; i < 600 && !complete; ++i) {
+    waitMs(50);
+    for (const auto& e : takeEvents(player)) {
+      repeats += e.code == media::GraphEventCode::RegionRepeat;
+      complete |= e.code == media::GraphEventCode::Complete;
+    }
+  }
+  const auto heard = capture.finish(1900);
+  EXPECT_TRUE(complete);
+  EXPECT_TRUE(player.atEnd());
+  EXPECT_EQ(repeats, 1);
+  const std::size_t onset = firstSound(heard);
+  ASSERT_NE(onset, std::string::npos);
+  expectChanges(heard, onset, {{500, 440, 660}, {1000, 660, 440}, {1500, 440, 660}});
+  expectNoGap(heard, onset, 1900);
 }
 
 }  // namespace
