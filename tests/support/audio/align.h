@@ -66,8 +66,8 @@ WrapFigures measureWrap(PcmView cap, PcmView ref, const std::vector<Piece>& piec
                         const Piece& before, const Piece& after, std::size_t regionStart,
                         std::size_t regionEnd, int toleranceLsb, std::size_t window = 4410);
 
-// Frames in [from, to) that are not both-zero... counted as runs of silence
-// (at least `silentRun` zero frames).
+// Frames in [from, to) that lie in runs of at least `silentRun` frames whose
+// two samples are both zero (digital silence).
 std::size_t silentFrames(PcmView cap, std::size_t from, std::size_t to, std::size_t silentRun);
 
 }  // namespace audiotest
