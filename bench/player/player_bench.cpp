@@ -103,6 +103,7 @@ Landing landAfterJump(const Pcm& heard, std::size_t mark, PcmView ref, std::int6
 
 struct Figures {
   std::vector<double> firstSoundMs;
+  std::vector<double> buildMs;  // buildGraph alone (ours)
   const char* landingsWhat = "seeks from pause";
   std::vector<Landing> landings;         // seek while paused, then run (mpv: --start=T)
   std::vector<Landing> playingLandings;  // seek while playing
@@ -131,7 +132,9 @@ Figures measureOurs(const fs::path& mp3, PcmView ref, MonitorCapture& capture, i
     media::Player player;
     const std::size_t mark = quiet(capture);
     const auto t0 = Clock::now();
-    if (player.buildGraph(mp3, media::ParserKind::Mp3Parser) != media::kOk || player.run() != media::kOk) {
+    const bool built = player.buildGraph(mp3, media::ParserKind::Mp3Parser) == media::kOk;
+    f.buildMs.push_back(msBetween(t0, Clock::now()));
+    if (!built || player.run() != media::kOk) {
       f.error = player.lastErrorText();
       return f;
     }
@@ -225,8 +228,10 @@ void report(const char* encoding, const char* who, const Figures& f) {
     std::printf("%-4s %-4s failed: %s\n", encoding, who, f.error.c_str());
     return;
   }
-  std::printf("%-4s %-4s first sound after start: median %.0f ms (%zu runs)\n", encoding, who,
-              median(f.firstSoundMs), f.firstSoundMs.size());
+  std::printf("%-4s %-4s first sound after start: median %.0f ms (%zu runs; the monitor tells it to "
+              "about 10 ms)", encoding, who, median(f.firstSoundMs), f.firstSoundMs.size());
+  if (!f.buildMs.empty()) std::printf("; buildGraph alone: median %.1f ms", median(f.buildMs));
+  std::printf("\n");
   printLandings(f.landingsWhat, f.landings, true);
   if (!f.playingLandings.empty()) {
     printLandings("seeks while playing", f.playingLandings, false);
