@@ -77,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"cold_decoder_junk", 0, 120, 900, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Sound cut off by a pause: shorter than one probe and followed by silence,
+// it must still be found whole, not taken for junk.
+TEST(Trace, ShortSoundBeforeSilenceIsRecognised) {
+  const Pcm ref = synthesize(5, 2000);
+  Pcm cap;
+  cap.samples.assign(2 * 500, 0);
+  cap.samples.insert(cap.samples.end(), ref.samples.begin() + 2 * 30000, ref.samples.begin() + 2 * 30600);
+  cap.samples.insert(cap.samples.end(), 2 * 3000, 0);
+  const auto pieces = trace(cap.view(), ref.view(), TraceOptions{});
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].kind, Piece::Silence);
+  EXPECT_EQ(pieces[1].kind, Piece::Match);
+  EXPECT_EQ(pieces[1].capStart, 500u);
+  EXPECT_EQ(pieces[1].length(), 600u);
+  EXPECT_EQ(pieces[1].refStart, 30000u);
+  EXPECT_EQ(pieces[2].kind, Piece::Silence);
+}
+
 TEST(Locate, FindsAStretchOfTheLessonToTheFrame) {
   const Pcm ref = synthesize(9, 4000);
   for (std::size_t at : {0u, 1u, 12345u, 100000u, 176400u - 2048u}) {

@@ -111,15 +111,26 @@ std::vector<Piece> trace(PcmView cap, PcmView ref, const TraceOptions& o, std::s
       i = s;
       continue;
     }
-    if (to - i < o.probeFrames) {
-      pushMerged(out, Piece{Piece::Junk, i, to, 0});
-      break;
+    // The probe stops where silence begins, so that sound just before a
+    // silence is still recognised (down to a quarter of a probe).
+    std::size_t probe = std::min(o.probeFrames, to - i);
+    for (std::size_t k = 0, run = 0; k < probe; ++k) {
+      run = silent(cap, i + k) ? run + 1 : 0;
+      if (run >= o.silentRun) {
+        probe = k + 1 - run;
+        break;
+      }
     }
-    const auto where = locate(ref, o.searchFrom, searchTo, cap.slice(i, o.probeFrames));
+    if (probe < o.probeFrames / 4) {
+      pushMerged(out, Piece{Piece::Junk, i, i + probe, 0});
+      i += probe;
+      continue;
+    }
+    const auto where = locate(ref, o.searchFrom, searchTo, cap.slice(i, probe));
     std::optional<std::size_t> start;
     if (where && where->score >= o.minScore) {
       // The probe may begin with junk; find where the match really starts.
-      for (std::size_t k = 0; k + kConfirm <= o.probeFrames && !start; ++k) {
+      for (std::size_t k = 0; k + kConfirm <= probe && !start; ++k) {
         if (where->refFrame + k + kConfirm > ref.frames) break;
         bool all = true;
         for (std::size_t m = 0; m < kConfirm && all; ++m)
@@ -128,7 +139,7 @@ std::vector<Piece> trace(PcmView cap, PcmView ref, const TraceOptions& o, std::s
       }
     }
     if (!start) {
-      const std::size_t step = std::max<std::size_t>(o.probeFrames / 8, 1);
+      const std::size_t step = std::max<std::size_t>(std::min(probe, o.probeFrames / 8), 1);
       pushMerged(out, Piece{Piece::Junk, i, std::min(to, i + step), 0});
       i += step;
       continue;
