@@ -97,7 +97,25 @@ TEST_P(SeekLanding, FirstSoundAfterTheSeekIsTheDecodeAtTheTarget) {
   // Where the seek's sound begins: after the sound before the seek (while
   // playing) and the silence of a paused or stopped sink.
   const std::size_t after = k > 0 ? runs[k - 1].capEnd : mark;
-  const std::size_t restart = heardtest::firstSound(heard.view(), after, landed.capStart);
+  std::string seen;  // what was heard around the seek, for the failure messages
+  for (const auto& p : pieces) {
+    if (p.capEnd <= after || p.capStart > landed.capStart) continue;
+    static const char* kinds[] = {"decode", "silence", "junk"};
+    seen += std::string(" ") + kinds[p.kind] + " " + std::to_string(p.length());
+    if (p.kind == Piece::Match)
+      seen += " from T" + std::string(p.refStart >= target ? "+" : "") +
+              std::to_string(std::int64_t(p.refStart) - std::int64_t(target));
+    seen += ";";
+  }
+  SCOPED_TRACE("heard at the seek (frames):" + seen);
+  // The old sound may end a little roughly where the output is cut (at most
+  // one 10 ms block before a silence); the seek's sound begins after that
+  // silence, or right after the old sound when there is none.
+  std::size_t cut = after;
+  for (const auto& p : pieces)
+    if (p.kind == Piece::Silence && p.capStart >= after && p.capEnd <= landed.capStart) cut = p.capStart;
+  EXPECT_LE(cut - after, 441u) << "the sound before the seek ends in more than 10 ms of junk";
+  const std::size_t restart = heardtest::firstSound(heard.view(), cut, landed.capStart);
   const std::int64_t landing = std::int64_t(landed.refStart) - std::int64_t(landed.capStart - restart) -
                                std::int64_t(target);
   EXPECT_LE(std::llabs(landing), 1) << "the first sound after the seek is decode frame T"
