@@ -23,8 +23,8 @@ start)
   fi
   cat > "$STATE_DIR/default.pa" <<'PA'
 load-module module-native-protocol-unix
-load-module module-null-sink sink_name=speaker sink_properties=device.description=Speaker
-load-module module-null-sink sink_name=mic_feed sink_properties=device.description=MicFeed
+load-module module-null-sink sink_name=speaker norewinds=1 sink_properties=device.description=Speaker
+load-module module-null-sink sink_name=mic_feed norewinds=1 sink_properties=device.description=MicFeed
 load-module module-remap-source master=mic_feed.monitor source_name=microphone source_properties=device.description=Microphone
 set-default-sink speaker
 set-default-source microphone

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds and runs the exact repeat benchmark against a private sound server.
+# Usage: bench/loop/run.sh [loop_bench options]   (e.g. --encoding vbr)
+set -eu
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+export PULSE_RUNTIME_PATH=${PULSE_RUNTIME_PATH:-/tmp/pulse-bench}
+SOUND=$("$ROOT/scripts/sound-server.sh" start)
+trap '[ "$SOUND" = started ] && "$ROOT/scripts/sound-server.sh" stop' EXIT INT TERM
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja >/dev/null
+cmake --build "$ROOT/build" --target loop_bench -j2
+"$ROOT/build/bench/loop/loop_bench" "$@"
