@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -194,6 +196,51 @@ std::size_t toneChange(const std::vector<std::int16_t>& s, std::size_t start, do
 }
 
 bool soundServerRunning() { return run("pactl info >/dev/null 2>&1"); }
+
+namespace {
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The sink's current latency in microseconds from `pactl list sinks`; -1
+// when the sink is not listed.
+long long sinkLatencyUs(const std::string& sink) {
+  std::istringstream lines(commandOutput("pactl list sinks 2>/dev/null"));
+  std::string line;
+  bool inSink = false;
+  while (std::getline(lines, line)) {
+    const auto name = line.find("Name: ");
+    if (name != std::string::npos) inSink = line.substr(name + 6) == sink;
+    const auto latency = line.find("Latency: ");
+    if (inSink && latency != std::string::npos) return std::atoll(line.c_str() + latency + 9);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool waitSinkAwake(const std::string& sink, std::chrono::milliseconds timeout) {
+  std::string name = sink;
+  if (name.empty()) {
+    name = commandOutput("pactl get-default-sink 2>/dev/null");
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    const long long us = sinkLatencyUs(name);
+    if (us >= 0 && us < 50000) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
 
 std::vector<media::GraphEvent> takeEvents(media::Player& player) {
   std::vector<media::GraphEvent> events;

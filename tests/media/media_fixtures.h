@@ -90,6 +90,15 @@ std::size_t toneChange(const std::vector<std::int16_t>& s, std::size_t start, do
 // Whether a sound server answers.
 bool soundServerRunning();
 
+// Waits until the null sink `sink` ("" for the default sink) renders in
+// short blocks, i.e. its reported latency is under 50 ms; false on timeout.
+// An idle null sink renders two seconds ahead, and a sink that rewinds
+// keeps that schedule when a stream wakes it: whatever is played in the
+// next two seconds is held back (the player's clock runs on meanwhile,
+// then stops until the sound catches up). A real output device starts at
+// once, so tests play only into a sink that is awake.
+bool waitSinkAwake(const std::string& sink, std::chrono::milliseconds timeout);
+
 // Drains a player's events.
 std::vector<media::GraphEvent> takeEvents(media::Player& player);
 

@@ -24,6 +24,7 @@
 #include "app/app_state.h"
 #include "fake_ui.h"
 #include "media/player.h"
+#include "media_fixtures.h"
 
 namespace play_test {
 
@@ -52,6 +53,8 @@ class SinkAwake {
     pacat_.start(QStringLiteral("pacat"), {"--playback", "--raw", "--format=s16le", "--rate=44100",
                                            "--channels=2", "--latency-msec=20"});
     pacat_.waitForStarted(10000);
+    // Until the sink has left its idle schedule, sound played is held back.
+    mediatest::waitSinkAwake("", std::chrono::seconds(10));
   }
   ~SinkAwake() {
     pacat_.terminate();
