@@ -102,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"OddHeadFiveLinesTwice", core::SentenceMode::TwoLinesOddHead, {0, 400, 800, 1200, 1600}, 2.0,
                 2, 0,
                 {"0/1", "1/1", "0/2", "1/2", "2/1", "3/1", "2/2", "3/2", "4/1", "4/2", "stop"}},
+        // Lines of an ordinary length, each twice.
+        RunCase{"OneLineOrdinaryLength", core::SentenceMode::OneLine, {0, 1500, 3000}, 4.5, 2, 0,
+                {"0/1", "0/2", "1/1", "1/2", "2/1", "2/2", "stop"}},
         // Sentences {0} {1,2}: line 0 plays twice before line 1 starts.
         RunCase{"EvenHeadLineZeroAlone", core::SentenceMode::TwoLinesEvenHead, {0, 400, 800}, 1.2, 2, 0,
                 {"0/1", "0/2", "1/1", "2/1", "1/2", "2/2", "stop"}},
