@@ -84,6 +84,11 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   }
 
   pipeline = gst_pipeline_new("player");
+  // Time the elements get to reach PLAYING after a pause or a flushing seek.
+  // Without it the first buffer after a flush is already late for the
+  // synchronised renderer, which clips about one output segment (~10 ms) off
+  // the start: a seek would land after the sentence's first sound.
+  gst_pipeline_set_delay(GST_PIPELINE(pipeline), 50 * GST_MSECOND);
   source = makeElement("filesrc", "source");
   parser = kind == ParserKind::Mp3Parser ? makeElement("mpegaudioparse", "mp3Parser")
                                          : makeSplitterBin();
