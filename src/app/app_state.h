@@ -76,6 +76,9 @@ class AppState {
   // totalCount, line times.
   void rearmSentence();
   core::WrapLedger wrapLedger;               // wraps the player owes
+  // Head line of the next sentence when its region was armed ahead on the
+  // player while the last play of the current sentence was heard; -1 none.
+  int armedAheadLine = -1;
   std::deque<media::GraphEvent> heldEvents;  // taken early, handled by onGraphEvent
   std::shared_ptr<int> aliveToken = std::make_shared<int>(0);  // for posted tasks
 

@@ -136,6 +136,31 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   d.startSegment(GstClockTime(from), true);
 }
 
+bool Player::armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps) {
+  Impl& d = *impl_;
+  if (!d.isBuilt || wraps == 0) return false;
+  const std::int64_t duration = d.durationNs();
+  std::int64_t start = std::max<std::int64_t>(startMs, 0) * kNsPerMs;
+  if (duration > 0) start = std::min(start, duration);
+  GstClockTime end = GST_CLOCK_TIME_NONE;
+  if (duration <= 0 || std::int64_t(endMs) * kNsPerMs < duration) {
+    end = GstClockTime(std::max<std::int64_t>(endMs, 0) * kNsPerMs);
+  } else {
+    end = GstClockTime(duration);
+  }
+  if (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start) return false;
+  const std::int64_t heard = d.heardPositionNs();
+  std::lock_guard<std::mutex> lock(d.seekMutex);
+  if (d.eosSeen || heard >= start) return false;
+  if (d.region.armed && d.region.wrapsLeft != 0) return false;
+  // The chain of segments must still be able to stop exactly at the end:
+  // the segment being decoded may not run past it.
+  if (!d.segmentSeekActive || !GST_CLOCK_TIME_IS_VALID(d.segmentStopNs)) return false;
+  if (GST_CLOCK_TIME_IS_VALID(end) && d.segmentStopNs > end) return false;
+  d.region = Region{true, GstClockTime(start), end, wraps};
+  return true;
+}
+
 void Player::clearRegion() {
   std::lock_guard<std::mutex> lock(impl_->seekMutex);
   impl_->region = Region{};

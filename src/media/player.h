@@ -94,6 +94,13 @@ class Player {
   // position is not inside [startMs, endMs) it first seeks to startMs.
   void armRegion(std::int32_t startMs, std::int32_t endMs, int wraps);
   void clearRegion();
+  // Arms a region that lies ahead of the sound being heard without any seek,
+  // so that playback flows into it and wraps exactly at its end: for the
+  // next sentence while the last play of the current one is heard. Only
+  // possible while no armed region has wraps left and the segment being
+  // decoded stops at or before endMs; returns false (and changes nothing)
+  // otherwise, and the caller arms the region once playback is inside it.
+  bool armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps);
 
   // Takes the oldest queued event; false when none is queued.
   bool takeEvent(GraphEvent& event);

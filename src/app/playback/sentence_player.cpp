@@ -53,6 +53,8 @@ void dropQueuedWraps(AppState& s) {
 // armed only when the position lies in it (the Player would seek there
 // otherwise); a sentence not armed is repeated by the tick's seek.
 void armSentence(AppState& s, bool onlyInside) {
+  const bool armedAhead = s.armedAheadLine != -1;
+  s.armedAheadLine = -1;
   // The last sentence ends with the stream: an end past the stream's end
   // lets the Player wrap at the real end rather than at a rounded length.
   const core::RepeatRegion region =
@@ -67,7 +69,7 @@ void armSentence(AppState& s, bool onlyInside) {
     s.player->armRegion(region.startMs, region.endMs, region.wraps);
     s.wrapLedger.armed(region.wraps, region.endMs);
   } else {
-    if (s.wrapLedger.owed()) s.player->clearRegion();
+    if (s.wrapLedger.owed() || armedAhead) s.player->clearRegion();
     s.wrapLedger.cleared();
   }
 }
@@ -80,6 +82,25 @@ void seekAndArm(AppState& s) {
   armSentence(s, false);
 }
 
+// The last play of the current sentence is being heard: arm the next
+// sentence's repeats now, while playback is still before it, so that it
+// flows in without a seek and wraps exactly. Arming only once playback is
+// inside the next sentence would restart the output there when its end is
+// too close (short sentences). When the player cannot take the region ahead,
+// the sentence is armed on entry as before.
+void armNextAhead(AppState& s) {
+  s.armedAheadLine = -1;
+  const int k = s.settings.totalCount;
+  if (k == 1 || k == 0) return;  // nothing repeats, or the sentence never ends by itself
+  const core::SentenceOfLine here = s.table->sentenceOfLine(s.mode(), s.currentLine);
+  if (here.sentence >= s.table->sentenceCount(s.mode())) return;
+  const int nextHead = s.table->linesOfSentence(s.mode(), here.sentence + 1).first;
+  const core::RepeatRegion region =
+      core::repeatRegionFor(*s.table, s.mode(), {nextHead, 1}, k, std::numeric_limits<std::int32_t>::max());
+  if (region.wraps == 0) return;
+  if (s.player->armRegionAhead(region.startMs, region.endMs, region.wraps)) s.armedAheadLine = nextHead;
+}
+
 // The end of the sentence was reached with plays to go and the Player has
 // already wrapped to its head: count the play and show the head.
 void onSentenceWrapped(AppState& s) {
@@ -87,6 +108,7 @@ void onSentenceWrapped(AppState& s) {
   const core::SentencePointer next = core::afterSentenceRepeat(s.mode(), {s.currentLine, s.playCount});
   s.currentLine = next.currentLine;
   s.playCount = next.playCount;
+  if (!s.wrapLedger.owed()) armNextAhead(s);
   s.updateStatus();
 }
 
@@ -159,6 +181,7 @@ void AppState::stopPlayback() {
   if (views.toolbar != nullptr) views.toolbar->hideTooltip();
   player->stop();  // also drops an armed region
   wrapLedger.cleared();
+  armedAheadLine = -1;
   dropQueuedWraps(*this);
   ui.stopTicker();
   const bool wasPlaying = playState == 2;
@@ -205,7 +228,17 @@ void AppState::onPlaybackTick() {
       playCount = d.next.playCount;
       if (d.newSentence) {
         dropQueuedWraps(*this);
-        armSentence(*this, true);
+        if (armedAheadLine == currentLine) {
+          // Its region is on the player already: only the ledger starts now.
+          const core::RepeatRegion region =
+              core::repeatRegionFor(*table, mode(), {currentLine, playCount}, settings.totalCount,
+                                    std::numeric_limits<std::int32_t>::max());
+          armedAheadLine = -1;
+          wrapLedger.cleared();
+          if (region.wraps != 0) wrapLedger.armed(region.wraps, region.endMs);
+        } else {
+          armSentence(*this, true);
+        }
       }
       updateStatus();
       break;
@@ -264,8 +297,9 @@ void AppState::rearmSentence() {
   }
   if (playState == 0) {
     // playPause arms when it starts.
-    if (wrapLedger.owed()) player->clearRegion();
+    if (wrapLedger.owed() || armedAheadLine != -1) player->clearRegion();
     wrapLedger.cleared();
+    armedAheadLine = -1;
     return;
   }
   if (currentLine < 0 || currentLine >= table->lineCount()) return;
