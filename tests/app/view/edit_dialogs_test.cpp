@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include "app/view/adjust_time_dialog.h"
 #include "app/view/edit_text_dialog.h"
@@ -52,6 +53,27 @@ TEST(EditTextDialog, FromTheListMenu) {
   EXPECT_EQ(f.state.playState, 1);
   EXPECT_EQ(f.cell(2, ListModel::kText), "changed");
   EXPECT_TRUE(f.state.table->modified);
+}
+
+// An accepted edit is what makes closing the file ask whether to save.
+TEST(EditTextDialog, AnEditMakesClosingAskToSave) {
+  QTemporaryDir home;  // closing stores the offset in the data folder
+  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  qputenv("HOME", home.path().toUtf8());
+  for (bool edit : {false, true}) {
+    ViewFixture f;
+    f.open({0, 1000});
+    f.state.lrcPath = home.filePath("a.lrc");
+    if (edit) {
+      EditTextDialog dialog(f.state, 0);
+      dialog.textEdit()->setPlainText("changed");
+      dialog.accept();
+    }
+    f.ui.answer = Answer::No;
+    EXPECT_TRUE(f.state.closeFile());
+    ASSERT_EQ(f.ui.messages.size(), edit ? 1 : 0);
+    if (edit) EXPECT_TRUE(f.ui.messages[0].contains(QStringLiteral("是否保存对字幕所做的修改？")));
+  }
 }
 
 TEST(AdjustTimeDialog, RefusedTimesKeepTheDialogOpenWithTheTextSelected) {
