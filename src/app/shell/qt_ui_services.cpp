@@ -57,7 +57,11 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 QtUiServices::QtUiServices() {
   ticker_.setTimerType(Qt::PreciseTimer);
   connect(&ticker_, &QTimer::timeout, this, [this] {
-    if (onTick_) onTick_();
+    // A copy: the tick may stop (and so clear) the ticker while it runs.
+    if (onTick_) {
+      const std::function<void()> tick = onTick_;
+      tick();
+    }
   });
 }
 
