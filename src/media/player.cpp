@@ -97,21 +97,32 @@ void Player::setChannel(std::int32_t channel) {
   g_object_set(impl_->balance, "panorama", pan, nullptr);
 }
 
-void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
-  Impl& d = *impl_;
-  if (!d.isBuilt) return;
+namespace {
+
+// A region's start and end in stream nanoseconds. The start is clamped to
+// [0, length]. An end past the stream's end is the end of the stream: its
+// length when known (a segment stop clips the decoder's output exactly,
+// where running into the end of the stream would not), else no stop.
+std::pair<std::int64_t, GstClockTime> regionBoundsNs(Player::Impl& d, std::int32_t startMs,
+                                                     std::int32_t endMs) {
   const std::int64_t duration = d.durationNs();
   std::int64_t start = std::max<std::int64_t>(startMs, 0) * kNsPerMs;
   if (duration > 0) start = std::min(start, duration);
-  // An end past the stream's end is the end of the stream: its length when
-  // known (a segment stop clips the decoder's output exactly, where running
-  // into the end of the stream would not), else no stop.
   GstClockTime end = GST_CLOCK_TIME_NONE;
   if (duration <= 0 || std::int64_t(endMs) * kNsPerMs < duration) {
     end = GstClockTime(std::max<std::int64_t>(endMs, 0) * kNsPerMs);
   } else {
     end = GstClockTime(duration);
   }
+  return {start, end};
+}
+
+}  // namespace
+
+void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
+  Impl& d = *impl_;
+  if (!d.isBuilt) return;
+  const auto [start, end] = regionBoundsNs(d, startMs, endMs);
   if (wraps == 0 || (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start)) {
     clearRegion();
     return;
@@ -139,15 +150,7 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
 bool Player::armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps) {
   Impl& d = *impl_;
   if (!d.isBuilt || wraps == 0) return false;
-  const std::int64_t duration = d.durationNs();
-  std::int64_t start = std::max<std::int64_t>(startMs, 0) * kNsPerMs;
-  if (duration > 0) start = std::min(start, duration);
-  GstClockTime end = GST_CLOCK_TIME_NONE;
-  if (duration <= 0 || std::int64_t(endMs) * kNsPerMs < duration) {
-    end = GstClockTime(std::max<std::int64_t>(endMs, 0) * kNsPerMs);
-  } else {
-    end = GstClockTime(duration);
-  }
+  const auto [start, end] = regionBoundsNs(d, startMs, endMs);
   if (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start) return false;
   const std::int64_t heard = d.heardPositionNs();
   std::lock_guard<std::mutex> lock(d.seekMutex);

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/playback/playback_view.h"
+#include "app/view/offset_text.h"
 #include "app/shell/deployment.h"
 #include "app/shell/program_dir.h"
 #include "app/string_table.h"
@@ -64,7 +65,7 @@ std::unique_ptr<media::Player> buildPlayer(AppState& s, const QString& mp3, std:
 
 void setOffsetControls(AppState& s, std::int32_t offsetMs, bool enabled) {
   if (s.views.controlPanel == nullptr) return;
-  s.views.controlPanel->setOffsetLabel(offsetLabelText(offsetMs));
+  s.views.controlPanel->setOffsetLabel(app::offsetLabelText(offsetMs));
   s.views.controlPanel->setOffsetButtonEnabled(enabled);
 }
 

@@ -18,12 +18,6 @@ QString clockText(AppState& s) {
            QString::fromStdString(core::formatClock(s.player->durationMs())));
 }
 
-QString offsetLabelText(std::int32_t offsetMs) {
-  const core::OffsetLabel label = core::offsetLabel(offsetMs);
-  if (label.textId == 0) return QStringLiteral("0");
-  return formatText(stringText(label.textId), {QString::number(label.value)});
-}
-
 void showError(AppState& s, const QString& text) {
   s.ui.showMessage(stringText(kIdProductTitle), text, MessageIcon::Error, false);
 }

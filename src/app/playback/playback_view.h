@@ -25,8 +25,6 @@ inline constexpr int kTextSaveFailed = 146;
 void setStatusPart(AppState& s, int part, const QString& text);
 // "%s / %s": position and length of the open file as hh:mm:ss.
 QString clockText(AppState& s);
-// The offset label of the control panel for `offsetMs`.
-QString offsetLabelText(std::int32_t offsetMs);
 // An error message box with the product title as caption.
 void showError(AppState& s, const QString& text);
 // The runtime library's text for an errno value.
