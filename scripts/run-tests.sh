@@ -15,6 +15,9 @@ echo "== build"
 "$ROOT/scripts/build.sh"
 
 echo "== sound server"
+# A server of the test run's own, unless the caller chose one: tests that
+# start, break and reconfigure sound servers then never touch the user's.
+export PULSE_RUNTIME_PATH="${PULSE_RUNTIME_PATH:-/tmp/tivrano-test-pulse}"
 SOUND=$("$ROOT/scripts/sound-server.sh" start)
 echo "$SOUND"
 cleanup() {
