@@ -41,6 +41,7 @@ struct RegionCase {
   std::int32_t armAtMs;         // arm once playback has reached this; -1: arm before running
   std::int32_t startMs, endMs;  // endMs past the lesson: the region ends with the stream
   int wraps;
+  bool ahead = false;  // armed with armRegionAhead at armAtMs, before the region
 };
 
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
@@ -72,7 +73,12 @@ Heard playRegion(const fs::path& mp3, const RegionCase& c) {
   const auto guard = Clock::now() + 90s;
   while (Clock::now() < guard && !ended) {
     if (!armed && player.positionMs() >= c.armAtMs) {
-      player.armRegion(startMs, endMs, wraps);
+      if (!c.ahead) {
+        player.armRegion(startMs, endMs, wraps);
+      } else if (!player.armRegionAhead(startMs, endMs, wraps)) {
+        h.failure = "armRegionAhead refused a region well ahead of the sound";
+        return h;
+      }
       armed = true;
     }
     media::GraphEvent event;
@@ -166,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // first pass is the rest of the region.
                       RegionCase{"cbr_armed_inside", Encoding::Cbr, 2600, -1, 2000, 3450, 1},
                       // Armed while playing, as the sentence player does.
-                      RegionCase{"vbr_armed_while_playing", Encoding::Vbr, 1800, 2300, 2000, 3450, 1}),
+                      RegionCase{"vbr_armed_while_playing", Encoding::Vbr, 1800, 2300, 2000, 3450, 1},
+                      // Armed ahead while the sound before it plays, as the
+                      // sentence player does for the next sentence: playback
+                      // flows into a short region and wraps exactly, no seek.
+                      RegionCase{"cbr_short_armed_ahead", Encoding::Cbr, 1000, 1200, 2000, 2600, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
