@@ -94,10 +94,15 @@ Landing landAfterJump(const Pcm& heard, std::size_t mark, PcmView ref, std::int6
     oldEnd = c;
     break;
   }
-  std::size_t restart = oldEnd;
-  while (restart < heard.frames() && heard.view().left(restart) == 0 && heard.view().right(restart) == 0)
-    ++restart;
-  *gapFrames = restart - oldEnd;
+  // The old sound may end roughly in one output block (10 ms) before the
+  // silence of the jump: the new sound begins after that silence.
+  auto silentAt = [&](std::size_t f) { return heard.view().left(f) == 0 && heard.view().right(f) == 0; };
+  std::size_t silenceStart = oldEnd;
+  while (silenceStart < heard.frames() && silenceStart < oldEnd + 441 && !silentAt(silenceStart)) ++silenceStart;
+  if (silenceStart >= heard.frames() || !silentAt(silenceStart)) silenceStart = oldEnd;
+  std::size_t restart = silenceStart;
+  while (restart < heard.frames() && silentAt(restart)) ++restart;
+  *gapFrames = restart - silenceStart;
   return land(heard, restart, ref, targetMs);
 }
 
