@@ -48,6 +48,14 @@ void dropQueuedWraps(AppState& s) {
   }
 }
 
+// The region of the sentence holding `pointer`. The last sentence ends with
+// the stream: an end past the stream's end lets the Player wrap at the real
+// end rather than at a rounded length.
+core::RepeatRegion sentenceRegion(const AppState& s, core::SentencePointer pointer) {
+  return core::repeatRegionFor(*s.table, s.mode(), pointer, s.settings.totalCount,
+                               std::numeric_limits<std::int32_t>::max());
+}
+
 // Arms the exact repeat of the current sentence for its plays still to go,
 // or drops the armed one when none are left. With `onlyInside` the region is
 // armed only when the position lies in it (the Player would seek there
@@ -55,11 +63,7 @@ void dropQueuedWraps(AppState& s) {
 void armSentence(AppState& s, bool onlyInside) {
   const bool armedAhead = s.armedAheadLine != -1;
   s.armedAheadLine = -1;
-  // The last sentence ends with the stream: an end past the stream's end
-  // lets the Player wrap at the real end rather than at a rounded length.
-  const core::RepeatRegion region =
-      core::repeatRegionFor(*s.table, s.mode(), {s.currentLine, s.playCount}, s.settings.totalCount,
-                            std::numeric_limits<std::int32_t>::max());
+  const core::RepeatRegion region = sentenceRegion(s, {s.currentLine, s.playCount});
   bool arm = region.wraps != 0;
   if (arm && onlyInside) {
     const std::int32_t pos = s.player->positionMs();
@@ -95,8 +99,7 @@ void armNextAhead(AppState& s) {
   const core::SentenceOfLine here = s.table->sentenceOfLine(s.mode(), s.currentLine);
   if (here.sentence >= s.table->sentenceCount(s.mode())) return;
   const int nextHead = s.table->linesOfSentence(s.mode(), here.sentence + 1).first;
-  const core::RepeatRegion region =
-      core::repeatRegionFor(*s.table, s.mode(), {nextHead, 1}, k, std::numeric_limits<std::int32_t>::max());
+  const core::RepeatRegion region = sentenceRegion(s, {nextHead, 1});
   if (region.wraps == 0) return;
   if (s.player->armRegionAhead(region.startMs, region.endMs, region.wraps)) s.armedAheadLine = nextHead;
 }
@@ -230,9 +233,7 @@ void AppState::onPlaybackTick() {
         dropQueuedWraps(*this);
         if (armedAheadLine == currentLine) {
           // Its region is on the player already: only the ledger starts now.
-          const core::RepeatRegion region =
-              core::repeatRegionFor(*table, mode(), {currentLine, playCount}, settings.totalCount,
-                                    std::numeric_limits<std::int32_t>::max());
+          const core::RepeatRegion region = sentenceRegion(*this, {currentLine, playCount});
           armedAheadLine = -1;
           wrapLedger.cleared();
           if (region.wraps != 0) wrapLedger.armed(region.wraps, region.endMs);
