@@ -44,6 +44,63 @@ TEST_F(AtomicFileTest, ReplacesReadOnlyFileAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// A replaced file keeps the permission bits the user gave it; the owner may
+// always write it afterwards (a read-only file is replaced and made writable).
+TEST_F(AtomicFileTest, ReplacedFileKeepsItsMode) {
+  const struct {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0640, 0640}, {0600, 0600}, {0664, 0664}, {0604, 0604}, {0444, 0644}, {0400, 0600}};
+  for (const auto& c : cases) {
+    const fs::path target = dir_ / "options.ini";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(chmod(target.c_str(), c.before), 0);
+    ASSERT_EQ(core::replaceFileContents(target, "new"), 0);
+    EXPECT_EQ(modeOf(target), c.after) << std::oct << c.before;
+    EXPECT_EQ(readAll(target), "new");
+    fs::remove(target);
+  }
+}
+
+// A new file gets what open(..., 0666) gives under the umask in force, which
+// the save leaves as it was.
+TEST_F(AtomicFileTest, NewFileGetsModeOfUmask) {
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+    const mode_t saved = umask(mask);
+    const fs::path target = dir_ / "new.lrc";
+    const int rc = core::replaceFileContents(target, "x");
+    const mode_t maskAfter = umask(saved);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(maskAfter, mask);
+    EXPECT_EQ(modeOf(target), 0666 & ~mask) << std::oct << mask;
+    fs::remove(target);
+  }
+}
+
+// As root the file keeps an owner and a group that are not the writer's.
+TEST_F(AtomicFileTest, ReplacedFileKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file another owner";
+  const fs::path target = dir_ / "a.lrc";
+  std::ofstream(target) << "old";
+  const uid_t owner = 65534;
+  const gid_t group = 65533;
+  ASSERT_EQ(chown(target.c_str(), owner, group), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(core::replaceFileContents(target, "new"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, mode_t{0640});
+  EXPECT_EQ(readAll(target), "new");
+}
+
 TEST_F(AtomicFileTest, FolderRefusingWritesKeepsOriginal) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   fs::path target = dir_ / "a.lrc";

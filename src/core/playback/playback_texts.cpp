@@ -21,10 +21,4 @@ std::u16string lrcPathFor(std::u16string_view mp3Path) {
   return out;
 }
 
-OffsetLabel offsetLabel(std::int32_t offsetMs) {
-  if (offsetMs > 0) return {kOffsetEarlierText, offsetMs};
-  if (offsetMs < 0) return {kOffsetLaterText, -static_cast<std::int64_t>(offsetMs)};
-  return {0, 0};
-}
-
 }  // namespace core

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/util/make_writable.h"
+
 namespace fs = std::filesystem;
 
 namespace core {
@@ -26,20 +28,6 @@ fs::path homeFolder() {
     return found->pw_dir;
   }
   return {};
-}
-
-// The counterpart of clearing a file's attributes: the owner may write it (a
-// directory also list and enter it), so that it and its contents can be
-// removed or replaced. Symbolic links are left alone.
-void makeWritable(const fs::path& p) {
-  std::error_code ec;
-  fs::file_status st = fs::symlink_status(p, ec);
-  if (ec) return;
-  if (fs::is_directory(st)) {
-    fs::permissions(p, fs::perms::owner_all, fs::perm_options::add, ec);
-  } else if (fs::is_regular_file(st)) {
-    fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ec);
-  }
 }
 
 // Deletes whatever non-directory stands at `p` (a file, a link, a socket...).

@@ -1,5 +1,7 @@
 #include "core/settings/offset_store.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -90,9 +92,11 @@ int32_t readOffset(const Digest& digest) {
     value = static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) |
                                  (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
   }
-  if (value > kMaxOffsetMs) value = kMaxOffsetMs;
-  if (value < -kMaxOffsetMs) value = -kMaxOffsetMs;
-  return value;
+  return clampOffsetMs(value);
+}
+
+int32_t clampOffsetMs(int64_t offsetMs) {
+  return static_cast<int32_t>(std::clamp<int64_t>(offsetMs, -kMaxOffsetMs, kMaxOffsetMs));
 }
 
 bool writeOffset(const Digest& digest, int32_t offsetMs) {

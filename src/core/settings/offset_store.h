@@ -16,6 +16,9 @@ using Digest = std::array<uint8_t, 16>;
 // Offsets are milliseconds within [-kMaxOffsetMs, kMaxOffsetMs].
 inline constexpr int32_t kMaxOffsetMs = 2000;
 
+// `offsetMs` clamped to [-kMaxOffsetMs, kMaxOffsetMs].
+int32_t clampOffsetMs(int64_t offsetMs);
+
 // MD5 of the whole file. The zero digest when the file cannot be opened or
 // read to its end.
 Digest computeFileDigest(const std::filesystem::path& path);

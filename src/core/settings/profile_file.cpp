@@ -1,18 +1,11 @@
 #include "core/settings/profile_file.h"
 
+#include "core/util/blanks.h"
 #include "core/util/text_codec.h"
 
 namespace core {
 
 namespace {
-
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view trimBlanks(std::u16string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 char16_t asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
@@ -44,17 +37,6 @@ std::optional<Entry> entryOf(std::u16string_view line) {
   size_t eq = line.find(u'=');
   if (eq == std::u16string_view::npos) return std::nullopt;
   return Entry{trimBlanks(line.substr(0, eq)), trimBlanks(line.substr(eq + 1))};
-}
-
-std::u16string decodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string out;
-  out.reserve(bytes.size() / 2);
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    auto lo = static_cast<unsigned char>(bytes[i + (bigEndian ? 1 : 0)]);
-    auto hi = static_cast<unsigned char>(bytes[i + (bigEndian ? 0 : 1)]);
-    out.push_back(char16_t(lo | (hi << 8)));
-  }
-  return out;
 }
 
 std::u16string decodeText(std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/subtitle/time_value.h"
+#include "core/util/int32_range.h"
 #include "core/util/text_codec.h"
 
 namespace core {
@@ -14,21 +15,13 @@ namespace {
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// UTF-16 code units from byte 2 up to the first zero unit or the last whole
+// The text of a UTF-16 file after its two-byte mark, up to the first zero
 // unit. A lone last byte (an odd-sized file, or a large one cut at
-// kMaxLrcBytes) is half of a unit whose other half was not read: it is
-// dropped rather than made into a character the file does not hold.
-std::u16string decodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string out;
-  out.reserve(bytes.size() / 2);
-  for (std::size_t k = 2; k + 1 < bytes.size(); k += 2) {
-    const unsigned first = static_cast<unsigned char>(bytes[k]);
-    const unsigned second = static_cast<unsigned char>(bytes[k + 1]);
-    const char16_t unit =
-        static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    if (unit == 0) break;
-    out.push_back(unit);
-  }
+// kMaxLrcBytes) is dropped by decodeUtf16.
+std::u16string decodeUtf16Text(std::string_view bytes, bool bigEndian) {
+  std::u16string out = decodeUtf16(bytes.substr(2), bigEndian);
+  const std::size_t zero = out.find(u'\0');
+  if (zero != std::u16string::npos) out.resize(zero);
   return out;
 }
 
@@ -45,11 +38,6 @@ bool startsWithOffsetTag(std::u16string_view t, std::size_t at) {
     if (c != kTag[k]) return false;
   }
   return true;
-}
-
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -83,8 +71,8 @@ std::u16string decodeLrcBytes(std::string_view bytes) {
   auto at = [&](std::size_t k) -> unsigned {
     return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0u;
   };
-  if (at(0) == 0xFF && at(1) == 0xFE) return decodeUtf16(bytes, false);
-  if (at(0) == 0xFE && at(1) == 0xFF) return decodeUtf16(bytes, true);
+  if (at(0) == 0xFF && at(1) == 0xFE) return decodeUtf16Text(bytes, false);
+  if (at(0) == 0xFE && at(1) == 0xFF) return decodeUtf16Text(bytes, true);
   if (at(0) == 0xEF && at(1) == 0xBB) {
     // The third byte of the signature is skipped unseen.
     return utf8ToUtf16(upToZeroByte(bytes.substr(std::min<std::size_t>(3, bytes.size()))));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/subtitle/subtitle_table.h"
+#include "core/util/int32_range.h"
 #include "core/util/atomic_file.h"
 
 namespace core {
@@ -16,11 +17,6 @@ void appendUtf16Le(std::string& out, std::u16string_view text) {
     out.push_back(static_cast<char>(c & 0xFF));
     out.push_back(static_cast<char>(c >> 8));
   }
-}
-
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // The file's bytes for lines [first, last] (none when first > last), each

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/util/int32_range.h"
+
 namespace core {
 namespace {
-
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 }  // namespace
 

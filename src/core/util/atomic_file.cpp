@@ -4,10 +4,53 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace core {
+namespace {
+
+// Creates a new file ".<name>.<random>" beside `file` for writing. Created
+// with mode 0666 so that the kernel applies the process's umask as it does
+// for any new file; the umask is never read or changed here (other threads
+// may create files meanwhile). Returns the descriptor, or -1 with errno set.
+int createTemporary(const std::filesystem::path& file, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const auto now = static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%llx.%u", static_cast<long>(getpid()),
+                  now + static_cast<unsigned long long>(attempt) * 7919u, counter++);
+    name = (folder / ("." + file.filename().string() + suffix)).string();
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Gives the temporary file `fd` the owner, group and permission bits of the
+// file it replaces, as far as this process may set them, so that a replaced
+// file looks as before. The owner may always write the result: a read-only
+// file is replaced and comes back writable, as clearing its attributes does.
+// Owner and group are best effort (an unprivileged process may only pick one
+// of its own groups); the mode is not.
+int takeOverAttributes(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Not allowed to give the file away: keep at least the group if we may.
+    (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  // After fchown, which may clear the set-id bits: set the mode last.
+  return fchmod(fd, (old.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
+}
+
+}  // namespace
 
 int replaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
   // Through a symbolic link the linked file is replaced and the link kept,
@@ -18,31 +61,21 @@ int replaceFileContents(const std::filesystem::path& target, std::string_view by
     std::filesystem::path linked = std::filesystem::canonical(target, ec);
     if (!ec) file = linked;
   }
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string tmpl = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-  int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+  std::string tmp;
+  int fd = createTemporary(file, tmp);
   if (fd < 0) return errno;
 
   auto fail = [&](int err) {
     if (fd >= 0) close(fd);
-    unlink(tmpl.c_str());
+    unlink(tmp.c_str());
     return err;
   };
 
-  // mkstemp makes 0600. An existing file keeps its permission bits, made
-  // writable by its owner (a read-only file is thereby made writable); a new
-  // one gets the mode a newly created file would get.
-  mode_t mode = 0;
+  // A new file keeps the mode open() gave it under the umask.
   struct stat old {};
   if (stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    mode = (old.st_mode & 0777) | S_IWUSR;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+    if (const int err = takeOverAttributes(fd, old); err != 0) return fail(err);
   }
-  if (fchmod(fd, mode) != 0) return fail(errno);
 
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -59,7 +92,7 @@ int replaceFileContents(const std::filesystem::path& target, std::string_view by
   int rc = close(fd);
   fd = -1;
   if (rc != 0) return fail(errno);
-  if (rename(tmpl.c_str(), file.c_str()) != 0) return fail(errno);
+  if (rename(tmp.c_str(), file.c_str()) != 0) return fail(errno);
   return 0;
 }
 

@@ -9,8 +9,10 @@ namespace core {
 // Writes `bytes` to a new temporary file in the folder of `target`, flushes
 // it to disk, closes it and renames it over `target` in one step. A read-only
 // target is replaced like any other (only the folder must accept writing);
-// an existing target keeps its permission bits plus owner write, and a
-// symbolic link is followed: the linked file is replaced, the link stays.
+// an existing target keeps its owner and group (as far as this process may
+// set them) and its permission bits plus owner write; a new one gets the
+// mode a newly created file gets under the umask, which is never changed.
+// A symbolic link is followed: the linked file is replaced, the link stays.
 // Returns 0 on success or the errno of the first failing step; on failure
 // `target` is exactly as it was and the temporary file is gone.
 int replaceFileContents(const std::filesystem::path& target, std::string_view bytes);

@@ -29,4 +29,10 @@ std::optional<std::string> encodeStrict(const char* charset, std::u16string_view
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
 
+// The whole UTF-16 code units of `bytes` (no byte-order mark: the caller has
+// taken it off), little- or big-endian, zero units included. A lone last byte
+// is half of a unit whose other half is not there: it is dropped rather than
+// made into a character.
+std::u16string decodeUtf16(std::string_view bytes, bool bigEndian);
+
 }  // namespace core

@@ -1,19 +1,13 @@
 #include "core/view/dialog_numbers.h"
 
+#include "core/util/blanks.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
 namespace core {
 namespace {
-
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view trimBlanks(std::u16string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Digits only, at least one. The value saturates at `limit` (so any length
 // of digits reads without overflow); `overLimit` tells whether it did.
@@ -53,10 +47,6 @@ std::int32_t parseOffsetMs(std::u16string_view text) {
   if (!v) return 0;
   const std::int64_t signedValue = static_cast<std::int64_t>(*v);
   return clampOffsetMs(negative ? -signedValue : signedValue);
-}
-
-std::int32_t clampOffsetMs(std::int64_t offsetMs) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(offsetMs, -kMaxOffsetMs, kMaxOffsetMs));
 }
 
 OffsetShown describeOffset(std::int32_t offsetMs) {

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings/offset_store.h"  // kMaxOffsetMs, clampOffsetMs
+
 namespace core {
 
 inline constexpr int kMaxTotalCount = 9;
-inline constexpr std::int32_t kMaxOffsetMs = 2000;
 
 // Plays per sentence, 0..9 (0 = without end). The text must be an unsigned
 // decimal (blanks around it allowed, no sign); anything else reads as 0.
@@ -21,9 +22,6 @@ int parseTotalCount(std::u16string_view text);
 // decimal (optional "+" or "-", blanks around it allowed); anything else
 // reads as 0. Any number, however long, is clamped to the range.
 std::int32_t parseOffsetMs(std::u16string_view text);
-
-// Clamps an offset to -2000..2000.
-std::int32_t clampOffsetMs(std::int64_t offsetMs);
 
 // How the offset is shown: Earlier with the value for a positive offset,
 // Later with the magnitude for a negative one, Zero for 0.

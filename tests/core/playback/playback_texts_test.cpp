@@ -42,14 +42,4 @@ TEST(LrcPath, LastThreeCharactersReplaced) {
   }
 }
 
-TEST(OffsetLabel, TextAndMagnitude) {
-  using core::OffsetLabel;
-  EXPECT_EQ(core::offsetLabel(500), (OffsetLabel{core::kOffsetEarlierText, 500}));
-  EXPECT_EQ(core::offsetLabel(-300), (OffsetLabel{core::kOffsetLaterText, 300}));
-  EXPECT_EQ(core::offsetLabel(0), (OffsetLabel{0, 0}));
-  // The magnitude of the lowest value does not overflow.
-  EXPECT_EQ(core::offsetLabel(std::numeric_limits<std::int32_t>::min()),
-            (OffsetLabel{core::kOffsetLaterText, 2147483648LL}));
-}
-
 }  // namespace

@@ -38,11 +38,18 @@ TEST(DialogNumbers, OffsetMs) {
 }
 
 TEST(DialogNumbers, DescribeOffset) {
-  EXPECT_EQ(describeOffset(2000), (OffsetShown{OffsetDirection::Earlier, 2000}));
-  EXPECT_EQ(describeOffset(-300), (OffsetShown{OffsetDirection::Later, 300}));
-  EXPECT_EQ(describeOffset(0), (OffsetShown{OffsetDirection::Zero, 0}));
-  EXPECT_EQ(describeOffset(INT32_MIN).direction, OffsetDirection::Later);
-  EXPECT_GT(describeOffset(INT32_MIN).magnitudeMs, 0);
+  const struct {
+    std::int32_t offsetMs;
+    OffsetShown shown;
+  } cases[] = {
+      {500, {OffsetDirection::Earlier, 500}},
+      {2000, {OffsetDirection::Earlier, 2000}},
+      {-300, {OffsetDirection::Later, 300}},
+      {0, {OffsetDirection::Zero, 0}},
+      // The magnitude of the lowest value does not overflow.
+      {INT32_MIN, {OffsetDirection::Later, INT32_MAX}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describeOffset(c.offsetMs), c.shown) << c.offsetMs;
 }
 
 }  // namespace
