@@ -115,10 +115,15 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+  // The drop is taken and released at once: the program that the file was
+  // dragged from must not wait for a save question, a repair or the open.
+  // The paths are opened afterwards from the event loop (dropped unopened
+  // when the window goes away first).
   QStringList paths;
   for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
   event->acceptProposedAction();
-  state_.onDropFiles(paths);
+  QMetaObject::invokeMethod(
+      this, [this, paths] { state_.onDropFiles(paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// Files dropped on the main window: the first one counts; only ".mp3" in any
-// case is opened, anything else is answered with the error sound.
+// Files dropped on the main window: the drop is released before anything is
+// opened; the first file counts; only ".mp3" in any case is opened, anything
+// else is answered with the error sound.
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -28,6 +29,7 @@ class DropTest : public shell_test::ShellTest {
   QString path(const char* name) { return QString::fromStdString((root_ / "lessons" / name).string()); }
 
   // Drops `paths` the way the desktop does: file URLs in the drag's data.
+  // Returns once the window has answered the drop, before the open runs.
   void drop(const QStringList& paths) {
     QMimeData data;
     QList<QUrl> urls;
@@ -38,6 +40,7 @@ class DropTest : public shell_test::ShellTest {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent dropEvent(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window_.get(), &dropEvent);
+    EXPECT_TRUE(dropEvent.isAccepted());
   }
 
   std::unique_ptr<AppState> state_;
@@ -61,9 +64,35 @@ TEST_F(DropTest, OnlyAnMp3FileFirstInTheDropIsAccepted) {
   for (const auto& c : cases) {
     ui_.errorSounds = 0;
     drop(c.files);
+    QCoreApplication::processEvents();
     EXPECT_EQ(ui_.errorSounds, c.rejected ? 1 : 0) << c.files.join(", ").toStdString();
     EXPECT_EQ(state_->loaded, 0);
   }
+}
+
+// The drag source is released before the open asks or reports anything: an
+// MP3 without its LRC is answered with a message box, but only once the drop
+// has returned, from the event loop.
+TEST_F(DropTest, DropReturnsBeforeTheFileOpens) {
+  drop({path("c.mp3")});
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(ui_.errorSounds, 0);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(ui_.messages[0].text.contains(QStringLiteral("缺少同名字幕文件")));
+
+  drop({path("a.lrc")});
+  EXPECT_EQ(ui_.errorSounds, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui_.errorSounds, 1);
+}
+
+// A drop still waiting when the window closes is not opened.
+TEST_F(DropTest, PendingDropDiesWithTheWindow) {
+  drop({path("a.lrc")});
+  window_.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui_.errorSounds, 0);
 }
 
 TEST(ErrorSound, PlaysOnlyFilesOfSensibleSize) {
