@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 #include <cerrno>
 
@@ -17,6 +16,8 @@
 #include "app/string_table.h"
 #include "core/playback/playback_texts.h"
 #include "core/settings/offset_store.h"
+#include "core/shell/companion_programs.h"
+#include "core/util/make_writable.h"
 
 namespace app {
 
@@ -26,20 +27,12 @@ namespace {
 
 std::filesystem::path toPath(const QString& p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
 
-// Makes a file of the study writable by its owner, so that the repair and a
-// later save can replace it. A missing file or a refusal is ignored.
-void makeWritable(const QString& path) {
-  QFileInfo info(path);
-  if (!info.isFile()) return;
-  QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-}
-
 // The repair program: beside our own program first, then on PATH.
 QString repairProgram() {
-  const QString beside = QDir(programDir()).filePath(QStringLiteral("mp3val"));
-  if (QFileInfo(beside).isExecutable()) return beside;
-  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("mp3val"));
-  return onPath.isEmpty() ? QStringLiteral("mp3val") : onPath;
+  const std::filesystem::path found =
+      core::findCompanionProgram(core::kRepairProgramName, toPath(programDir()));
+  return found.empty() ? QString::fromLatin1(core::kRepairProgramName)
+                       : QFile::decodeName(found.c_str());
 }
 
 // Builds the Player for `mp3`, first with one parse path, then with the
@@ -102,9 +95,11 @@ void AppState::openFile(const QString& path) {
     return;
   }
 
-  makeWritable(mp3 + QStringLiteral(".bak"));
-  makeWritable(mp3);
-  makeWritable(lrc);
+  // The study's files become writable by their owner (through a link, the
+  // linked file), so that the repair and a later save can replace them.
+  for (const QString& file : {mp3 + QStringLiteral(".bak"), mp3, lrc}) {
+    core::makeWritable(toPath(QFileInfo(file).canonicalFilePath()));
+  }
 
   std::string error;
   std::unique_ptr<media::Player> newPlayer = buildPlayer(*this, mp3, error);
