@@ -63,6 +63,46 @@ QImage drawShortcutPicture() {
 
 }  // namespace
 
+QRect placePlayPicture(const QRect& client, const std::vector<QRectF>& textBoxes) {
+  std::vector<QRectF> keepOut;
+  keepOut.reserve(textBoxes.size());
+  for (const QRectF& box : textBoxes) {
+    keepOut.push_back(box.adjusted(-kPictureClearancePx, -kPictureClearancePx,
+                                   kPictureClearancePx, kPictureClearancePx));
+  }
+  auto isFree = [&](const QRect& square) {
+    for (const QRectF& box : keepOut) {
+      if (box.intersects(QRectF(square))) return false;
+    }
+    return true;
+  };
+  const int w = client.width();
+  const int h = client.height();
+  constexpr int kStep = 2;
+  for (const int size : {64, 48, 32}) {
+    if (size > w || size > h) continue;
+    // Candidates on a grid through the centred position, so that it is one.
+    const int x0 = w / 2 - size / 2;
+    const int y0 = h / 2 - size / 2;
+    QRect best;
+    long long bestDistance = -1;
+    for (int y = y0 - (y0 / kStep) * kStep; y + size <= h; y += kStep) {
+      for (int x = x0 - (x0 / kStep) * kStep; x + size <= w; x += kStep) {
+        const long long dx = x - x0;
+        const long long dy = y - y0;
+        const long long distance = dx * dx + dy * dy;
+        if (bestDistance >= 0 && distance >= bestDistance) continue;
+        const QRect square(client.left() + x, client.top() + y, size, size);
+        if (!isFree(square)) continue;
+        best = square;
+        bestDistance = distance;
+      }
+    }
+    if (bestDistance >= 0) return best;
+  }
+  return {};
+}
+
 const QImage& playPicture() {
   static const QImage image = drawPlayPicture();
   return image;

@@ -21,11 +21,20 @@ SentencePanel::SentencePanel(AppState& state, QWidget* parent)
 void SentencePanel::refresh() { update(); }
 
 bool SentencePanel::onLivePlayButton(const QPoint& pos) const {
-  if (!state_.loaded || state_.playState == 2) return false;
-  const int cx = width() / 2;
-  const int cy = height() / 2;
-  const int half = kPlaySize / 2;
-  return pos.x() >= cx - half && pos.x() < cx + half && pos.y() >= cy - half && pos.y() < cy + half;
+  return playPictureRect().contains(pos);
+}
+
+std::vector<WrappedLine> SentencePanel::textLines() const {
+  const QRect textRect = QRect(0, 0, width(), height()).adjusted(15, 8, -15, -8);
+  return layoutWrappedText(sentenceFont(state_.settings.fs), this,
+                           textRect, shownText());
+}
+
+QRect SentencePanel::playPictureRect() const {
+  if (!state_.loaded || !state_.table || state_.playState == 2) return {};
+  std::vector<QRectF> boxes;
+  for (const WrappedLine& line : textLines()) boxes.push_back(line.box);
+  return placePlayPicture(QRect(0, 0, width(), height()), boxes);
 }
 
 QString SentencePanel::shownText() const {
@@ -46,14 +55,17 @@ void SentencePanel::drawPanel(QPainter& painter) {
   painter.fillRect(0, 0, w, h, Qt::white);
   painter.setFont(sentenceFont(state_.settings.fs));
   painter.setPen(Qt::black);
-  const QRect textRect = QRect(0, 0, w, h).adjusted(15, 8, -15, -8);
-  drawWrappedText(painter, textRect, shownText());
+  drawWrappedLines(painter, textLines());
 
   // White parts of the pictures leave the text beneath visible.
   painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
   if (state_.loaded && state_.table) {
-    if (state_.playState != 2) {
-      painter.drawImage(w / 2 - kPlaySize / 2, h / 2 - kPlaySize / 2, playPicture());
+    const QRect play = playPictureRect();
+    if (play.width() == kPlaySize) {
+      painter.drawImage(play.topLeft(), playPicture());
+    } else if (!play.isEmpty()) {
+      painter.drawImage(play, playPicture().scaled(play.size(), Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation));
     }
   } else {
     painter.drawImage(w / 2 - shortcutPicture().width() / 2, 60, shortcutPicture());

@@ -7,11 +7,14 @@
 
 namespace app {
 
-void drawWrappedText(QPainter& painter, const QRect& rect, const QString& text) {
-  if (rect.width() <= 0 || rect.height() <= 0) return;
+std::vector<WrappedLine> layoutWrappedText(const QFont& font, const QPaintDevice* device,
+                                           const QRect& rect, const QString& text) {
+  std::vector<WrappedLine> lines;
+  if (rect.width() <= 0 || rect.height() <= 0) return lines;
   static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
   const QStringList paragraphs = text.split(kBreaks);
-  const QFontMetricsF metrics(painter.font());
+  const QFontMetricsF metrics(font, device);
+  const qreal height = metrics.height();
   QTextOption option(Qt::AlignHCenter);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
@@ -19,31 +22,41 @@ void drawWrappedText(QPainter& painter, const QRect& rect, const QString& text) 
   const qreal bottom = rect.top() + rect.height();
   for (const QString& paragraph : paragraphs) {
     if (paragraph.isEmpty()) {  // an empty paragraph still takes one line
-      if (y + metrics.height() > bottom) return;
-      y += metrics.height();
+      if (y + height > bottom) return lines;
+      y += height;
       continue;
     }
-    QTextLayout layout(paragraph, painter.font(), painter.device());
+    QTextLayout layout(paragraph, font, device);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
       line.setLineWidth(rect.width());
       line.setPosition(QPointF(0, 0));
-      const qreal height = metrics.height();
-      if (y + height > bottom) {
-        layout.endLayout();
-        return;
-      }
-      // Each line is drawn on its own so that the height rule above applies
-      // line by line.
-      const QString piece = paragraph.mid(line.textStart(), line.textLength());
-      const qreal width = metrics.horizontalAdvance(piece.trimmed());
+      // Line by line, so that a last line that does not fit wholly is left out.
+      if (y + height > bottom) break;
+      const QString piece = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+      const qreal width = metrics.horizontalAdvance(piece);
       const qreal x = rect.left() + (rect.width() - width) / 2.0;
-      painter.drawText(QPointF(x, y + metrics.ascent()), piece.trimmed());
+      lines.push_back({piece, QRectF(x, y, width, height)});
       y += height;
     }
     layout.endLayout();
   }
+  return lines;
+}
+
+void drawWrappedLines(QPainter& painter, const std::vector<WrappedLine>& lines) {
+  const QFontMetricsF metrics(painter.font(), painter.device());
+  for (const WrappedLine& line : lines) {
+    painter.drawText(QPointF(line.box.left(), line.box.top() + metrics.ascent()), line.text);
+  }
+}
+
+std::vector<WrappedLine> drawWrappedText(QPainter& painter, const QRect& rect,
+                                         const QString& text) {
+  std::vector<WrappedLine> lines = layoutWrappedText(painter.font(), painter.device(), rect, text);
+  drawWrappedLines(painter, lines);
+  return lines;
 }
 
 }  // namespace app

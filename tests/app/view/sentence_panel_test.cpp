@@ -92,6 +92,90 @@ TEST(SentencePanel, FontSizeSettingChangesTheText) {
   EXPECT_GT(large, small);
 }
 
+// A sentence of `words` words ("word0 word1 ...", or Chinese characters
+// without spaces) on each of two lines, for the two-line modes.
+std::unique_ptr<core::SubtitleTable> twoLineTable(int words, bool chinese) {
+  std::u16string text;
+  for (int i = 0; i < words; ++i) {
+    if (chinese) {
+      text += u"练习听力句子"[i % 6];
+    } else {
+      if (i > 0) text += u' ';
+      text += u"word" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+    }
+  }
+  auto table = std::make_unique<core::SubtitleTable>();
+  table->lines.push_back({0, text});
+  table->lines.push_back({1000, text});
+  table->lines.push_back({2000, u"next"});
+  return table;
+}
+
+// While paused the play picture never covers the words: for every panel
+// width, font size, sentence mode and text length it lies inside the panel,
+// clear of every line of text, or is left out (and then nothing is live).
+TEST(SentencePanel, PlayPictureNeverCoversTheText) {
+  const struct {
+    int width;
+    int fs;
+    int lrcMode;
+    int words;
+    bool chinese;
+  } cases[] = {
+      {525, 0, 0, 2, false},  {525, 2, 1, 2, false},  {525, 2, 1, 12, false},
+      {525, 1, 1, 40, false}, {525, 2, 0, 40, false}, {525, 2, 1, 60, true},
+      {760, 0, 1, 6, false},  {760, 1, 1, 12, false}, {760, 2, 1, 12, false},
+      {760, 2, 1, 30, true},  {760, 2, 0, 80, true},  {1200, 2, 1, 8, false},
+      {1200, 2, 1, 20, false}, {1200, 1, 0, 70, true}, {1920, 2, 2, 40, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " px, fs " << c.fs << ", mode " << c.lrcMode
+                                      << ", " << c.words << (c.chinese ? " characters" : " words"));
+    ViewFixture f;
+    f.openTable(twoLineTable(c.words, c.chinese), 1);
+    f.state.settings.fs = c.fs;
+    f.state.settings.lrcMode = c.lrcMode;
+    f.state.playState = 1;
+    f.sentence->resize(c.width, SentencePanel::kHeight);
+    const std::vector<WrappedLine> lines = f.sentence->textLines();
+    ASSERT_FALSE(lines.empty());
+    const QRect play = f.sentence->playPictureRect();
+    if (play.isEmpty()) {
+      for (const WrappedLine& line : lines) {
+        EXPECT_FALSE(f.sentence->onLivePlayButton(line.box.center().toPoint()));
+      }
+      continue;
+    }
+    EXPECT_TRUE(QRect(0, 0, c.width, SentencePanel::kHeight).contains(play));
+    for (const WrappedLine& line : lines) {
+      EXPECT_FALSE(line.box.intersects(QRectF(play))) << line.text.toStdString();
+    }
+    EXPECT_TRUE(f.sentence->onLivePlayButton(play.center()));
+    // What is drawn there is the picture: blue, not the black of the text.
+    const QImage image = f.sentence->render();
+    EXPECT_TRUE(isBlue(image.pixel(play.center() - QPoint(play.width() / 4, 0))));
+  }
+}
+
+// Where the text leaves the middle free the picture stays exactly centred;
+// where it leaves room nowhere the picture is left out.
+TEST(SentencePanel, PlayPictureCentredWhenFreeLeftOutWhenNoRoom) {
+  ViewFixture f;
+  f.openTable(twoLineTable(2, false), 0);
+  f.state.settings.fs = 0;
+  f.state.settings.lrcMode = 0;
+  f.state.playState = 1;
+  f.sentence->resize(800, SentencePanel::kHeight);
+  EXPECT_EQ(f.sentence->playPictureRect(), QRect(368, 48, 64, 64));
+
+  f.openTable(twoLineTable(200, true), 1);
+  f.state.settings.fs = 2;
+  f.state.settings.lrcMode = 1;
+  f.sentence->resize(525, SentencePanel::kHeight);
+  EXPECT_TRUE(f.sentence->playPictureRect().isEmpty());
+  EXPECT_FALSE(f.sentence->onLivePlayButton(QPoint(262, 80)));
+}
+
 TEST(FollowStatePanel, TextsByState) {
   int state = 0;
   FollowStatePanel panel([&state] { return state; });
