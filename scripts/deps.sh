@@ -12,7 +12,7 @@ PACKAGES="
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-tools
   pulseaudio pulseaudio-utils
   mp3val mp3splt
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   espeak-ng lame sox libsox-fmt-mp3
   xvfb xauth x11-utils imagemagick
   mpv

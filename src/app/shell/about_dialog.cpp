@@ -9,11 +9,12 @@
 #include "app/shell/deployment.h"
 #include "app/shell/program_icon.h"
 #include "app/string_table.h"
+#include "app/view/dialog_units.h"
 
 namespace app {
 
 void showAboutBox(QWidget* parent) {
-  QDialog box(parent);
+  QDialog box(parent, kDialogWindowFlags);
   box.setObjectName(QStringLiteral("aboutBox"));
   box.setWindowTitle(QStringLiteral("关于"));
   auto* outer = new QVBoxLayout(&box);

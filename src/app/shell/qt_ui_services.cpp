@@ -12,6 +12,7 @@
 
 #include "app/shell/program_dir.h"
 #include "app/shell/repair_dialog.h"
+#include "app/view/dialog_units.h"
 #include "media/error_sound.h"
 
 namespace app {
@@ -70,14 +71,14 @@ Answer QtUiServices::showMessage(const QString& caption, const QString& text, Me
   QString body = text;
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (yesNo) {
-    QuestionBox box(qtIcon(icon), caption, body, QMessageBox::NoButton, parent_);
+    QuestionBox box(qtIcon(icon), caption, body, QMessageBox::NoButton, parent_, kDialogWindowFlags);
     QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.exec();
     return box.clickedButton() == yes ? Answer::Yes : Answer::No;
   }
-  QMessageBox box(qtIcon(icon), caption, body, QMessageBox::NoButton, parent_);
+  QMessageBox box(qtIcon(icon), caption, body, QMessageBox::NoButton, parent_, kDialogWindowFlags);
   QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
@@ -86,8 +87,13 @@ Answer QtUiServices::showMessage(const QString& caption, const QString& text, Me
 }
 
 QString QtUiServices::chooseMp3File() {
-  return QFileDialog::getOpenFileName(parent_, QString(), QString(),
-                                      QStringLiteral("MP3 Files (*.mp3 *.MP3)"));
+  QFileDialog chooser(parent_, QString(), QString(), QStringLiteral("MP3 Files (*.mp3 *.MP3)"));
+  chooser.setWindowFlags(kDialogWindowFlags);
+  chooser.setObjectName(QStringLiteral("mp3Chooser"));
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+  return chooser.selectedFiles().first();
 }
 
 void QtUiServices::runRepairDialog(const QString& program, const QStringList& arguments) {

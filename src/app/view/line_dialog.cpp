@@ -5,8 +5,7 @@
 namespace app {
 
 LineDialog::LineDialog(AppState& state, int row, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogWindowFlags),
       state_(state), row_(row) {
   setModal(true);
   setFont(dialogFont());

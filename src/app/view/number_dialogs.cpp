@@ -10,8 +10,7 @@
 namespace app {
 
 NumberDialog::NumberDialog(const QString& caption, int heightDu, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogWindowFlags),
       edit_(new QLineEdit(this)) {
   setModal(true);
   setFont(dialogFont());
