@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/ui_services.h"
@@ -47,7 +48,15 @@ class AppState {
   core::SentenceMode mode() const { return static_cast<core::SentenceMode>(settings.lrcMode); }
 
   // --- start-up and shutdown
-  void shutdown();  // close the file (may fail), store widths, save settings
+  // The last step of every end of the program: stores the list's column
+  // widths and saves the settings. Asks nothing.
+  void shutdown();
+
+  // Set while the follow-read window is open: finishes, without asking
+  // anything, whatever of that window must not be lost when the program ends
+  // unasked (a recording file being written is closed so that it plays).
+  // onEndSession calls it first; it may be called more than once.
+  std::function<void()> finishFollowRead;
 
   // --- opening and closing
   void openFile(const QString& path = {});  // empty: ask with the chooser
@@ -95,8 +104,14 @@ class AppState {
   void viewLrcFile();
 
   // --- shell: exit, end of the desktop session, dropped files
-  bool exitProgram();   // false: the open file could not be closed; the program stays
-  void onEndSession();  // store the list's column widths and save the settings
+  // The user's exit: closes the open file (asking about edited subtitles),
+  // then shutdown. False: the file could not be closed; the program stays.
+  bool exitProgram();
+  // The end that asks nothing, for the end of the desktop session and for
+  // termination signals: finishFollowRead, the open file's offset stored,
+  // then shutdown. The program's state stays as it is (the session may go
+  // on); edited subtitles are not written without the user's answer.
+  void onEndSession();
   void onDropFiles(const QStringList& paths);  // the first path only
 };
 

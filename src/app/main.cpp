@@ -5,14 +5,24 @@
 
 #include "app/app_state.h"
 #include "app/shell/main_window.h"
+#include "app/shell/qt_chinese.h"
 #include "app/shell/qt_ui_services.h"
 #include "app/shell/startup.h"
+#include "app/shell/termination_signals.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   std::setlocale(LC_ALL, "");
+  app::installQtChinese();
   app::QtUiServices ui;
   app::AppState state(ui);
+  // SIGTERM, SIGHUP and SIGINT end the program as the end of the desktop
+  // session does, asking nothing; the event loop ends (also one of a modal
+  // dialog) without the window's close, which would ask about edits.
+  app::TerminationSignals terminationSignals([&state](int) {
+    state.onEndSession();
+    QCoreApplication::exit(0);
+  });
   std::unique_ptr<app::MainWindow> window = app::initProgram(state, app::systemStartupChecks());
   if (!window) return 0;
   application.exec();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/app_state.h"
+#include "core/settings/offset_store.h"
 
 namespace app {
 
@@ -19,8 +20,9 @@ bool AppState::exitProgram() {
 }
 
 void AppState::onEndSession() {
-  if (views.listPane) views.listPane->getColsWidth();
-  core::saveSettings(settings);
+  if (finishFollowRead) finishFollowRead();
+  if (loaded == 1) core::writeOffset(fileDigest, offsetMs);
+  shutdown();
 }
 
 void AppState::onDropFiles(const QStringList& paths) {

@@ -35,9 +35,13 @@ std::unique_ptr<MainWindow> initProgram(AppState& state, const StartupChecks& ch
 
   auto window = std::make_unique<MainWindow>(state);
   if (auto* qtUi = dynamic_cast<QtUiServices*>(&state.ui)) qtUi->setDialogParent(window.get());
-  // The settings are saved when the desktop session ends; the window stays.
+  // The settings are saved when the desktop session ends (the window stays:
+  // the session may go on), and whenever the event loop ends, however it was
+  // ended, by the same path that asks nothing.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(),
                    [&state](QSessionManager&) { state.onEndSession(); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.get(),
+                   [&state] { state.onEndSession(); });
 
   // (The embedded page of the control panel is created here.)
   createHtmlHost(state, window->contentPane()->controlPanel());
