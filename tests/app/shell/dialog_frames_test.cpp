@@ -18,18 +18,11 @@ namespace {
 using namespace app;
 
 // Runs `action` on the modal dialog as soon as one is up, then closes it.
-void whenModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(0);
-    }
+void onModal(std::function<void(QWidget*)> action) {
+  shell_test::whenModal([action](QWidget* modal) {
+    action(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(0);
   });
-  timer->start();
 }
 
 QStringList buttonTexts(QWidget* w) {
@@ -53,7 +46,7 @@ TEST_F(DialogFramesTest, QtStandardTextsAreChinese) {
 
   // The MP3 chooser: its own buttons and labels.
   QStringList chooserButtons;
-  whenModal([&](QWidget* chooser) { chooserButtons = buttonTexts(chooser); });
+  onModal([&](QWidget* chooser) { chooserButtons = buttonTexts(chooser); });
   QtUiServices services;
   EXPECT_TRUE(services.chooseMp3File().isEmpty());
   EXPECT_TRUE(chooserButtons.filter(QStringLiteral("打开")).size() == 1) << chooserButtons.join(u',').toStdString();
@@ -82,7 +75,7 @@ TEST_F(DialogFramesTest, DialogsHaveOnlyTitleAndCloseBox) {
       [&] { OffsetDialog(100).exec(); },
   };
   for (const auto& open : openers) {
-    whenModal(check);
+    onModal(check);
     open();
   }
   EXPECT_EQ(seen.size(), static_cast<qsizetype>(openers.size())) << seen.join(u',').toStdString();

@@ -16,21 +16,8 @@
 namespace {
 
 using namespace app;
+using shell_test::whenModal;
 namespace fs = std::filesystem;
-
-// Runs `action` on the modal dialog as soon as one is up.
-void whenModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    }
-  });
-  timer->start();
-}
 
 class QtServicesTest : public shell_test::ShellTest {};
 

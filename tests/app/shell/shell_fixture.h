@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QStringList>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +71,20 @@ class FakePanel : public app::SentencePanelView {
   int refreshes = 0;
   void refresh() override { ++refreshes; }
 };
+
+// Runs `action` on the modal dialog as soon as one is up.
+inline void whenModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
 
 // HOME and XDG_CONFIG_HOME point at a fresh folder for the test's duration.
 class ShellTest : public ::testing::Test {
