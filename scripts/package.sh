@@ -21,8 +21,8 @@ MAINTAINER=${DEB_MAINTAINER:-"Tivrano Repeater Developers <developers@tivrano.co
 # parsers and decoder, id3demux, wavparse, lame, scaletempo, audiopanorama
 # from -good), the sound server client, the two companion programs, a CJK
 # font for the Chinese texts and Qt's own Chinese translations.
-EXTRA_DEPENDS="gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio,
- libpulse0, mp3val, mp3splt, fonts-noto-cjk, qt6-translations-l10n"
+EXTRA_DEPENDS="gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio"
+EXTRA_DEPENDS="$EXTRA_DEPENDS, libpulse0, mp3val, mp3splt, fonts-noto-cjk, qt6-translations-l10n"
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -32,7 +32,8 @@ cmake --build "$BUILD" --target tivrano program_icons
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM
-PKG=$WORK/root
+# The package's tree, where dpkg-shlibdeps expects it (debian/NAME).
+PKG=$WORK/debian/$NAME
 DESTDIR=$PKG cmake --install "$BUILD" --prefix /usr >/dev/null
 
 # The date of the last commit, so that the same checkout gives the same package.
@@ -65,12 +66,12 @@ find "$PKG" -type d -exec chmod 0755 {} +
 find "$PKG" -type f -exec chmod 0644 {} +
 chmod 0755 "$PKG/usr/bin/$NAME"
 
-# Library dependencies as dpkg-shlibdeps finds them; it wants a control file.
-mkdir -p "$WORK/shlibs/debian"
-printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$NAME" "$NAME" >"$WORK/shlibs/debian/control"
-SHLIBS=$(cd "$WORK/shlibs" && dpkg-shlibdeps -O "$PKG/usr/bin/$NAME" | sed -n 's/^shlibs:Depends=//p')
-
+# Library dependencies of what the program links, as dpkg-shlibdeps finds
+# them; it wants a control file.
 mkdir -p "$PKG/DEBIAN"
+printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$NAME" "$NAME" >"$WORK/debian/control"
+SHLIBS=$(cd "$WORK" && dpkg-shlibdeps -O "debian/$NAME/usr/bin/$NAME" | sed -n 's/^shlibs:Depends=//p')
+
 cat >"$PKG/DEBIAN/control" <<CONTROL
 Package: $NAME
 Version: $VERSION

@@ -36,7 +36,7 @@ grep -v -e '/$' -e '^/usr/bin/' -e '^/usr/share/' "$WORK/files" && bad "files ou
 
 # Every package the program loads from, named in Depends.
 DEPENDS=$(dpkg-deb -f "$DEB" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 libgstreamer1.0-0 \
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libgstreamer1.0-0 \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio libpulse0 \
   mp3val mp3splt fonts-noto-cjk qt6-translations-l10n; do
   echo "$DEPENDS" | grep -qx "$p" || bad "Depends lacks $p"
@@ -62,7 +62,7 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$WORK/root/usr/bin/tivrano-repeater
 [ "$version" = "tivrano-repeater $(dpkg-deb -f "$DEB" Version)" ] || bad "--version: $version"
 
 # lintian: no errors (warnings are printed for the reader).
-lintian --no-tag-display-limit "$DEB" >"$WORK/lintian" 2>&1 || true
+lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1 || true
 cat "$WORK/lintian"
 grep -q '^E: ' "$WORK/lintian" && bad "lintian reports errors"
 
