@@ -61,6 +61,16 @@ cmp -s "$R/tivrano-repeater/eg.mp3" "$SRC/assets/beside/eg.mp3" || bad "eg.mp3 d
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$WORK/root/usr/bin/tivrano-repeater" --version)
 [ "$version" = "tivrano-repeater $(dpkg-deb -f "$DEB" Version)" ] || bad "--version: $version"
 
+# dpkg installs it into a throwaway root (its dependencies are not there:
+# only their names are checked above) and lists what it installed.
+mkdir -p "$WORK/throwaway/var/lib/dpkg/info" "$WORK/throwaway/var/lib/dpkg/updates"
+touch "$WORK/throwaway/var/lib/dpkg/status"
+dpkg --root="$WORK/throwaway" --force-depends --force-not-root --log=/dev/null -i "$DEB" \
+  >"$WORK/dpkg" 2>&1 || { cat "$WORK/dpkg"; bad "dpkg -i into a throwaway root"; }
+dpkg --root="$WORK/throwaway" -L tivrano-repeater | grep -qx /usr/bin/tivrano-repeater ||
+  bad "dpkg -L after install"
+[ -x "$WORK/throwaway/usr/bin/tivrano-repeater" ] || bad "installed program not executable"
+
 # lintian: no errors (warnings are printed for the reader).
 lintian --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1 || true
 cat "$WORK/lintian"
