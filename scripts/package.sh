@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Debian package of the program for this machine's architecture:
 #   scripts/package.sh [BUILD_DIR [OUT_DIR]]
-# BUILD_DIR (default build-package/) is configured and built when it holds no
-# build yet; an existing build (e.g. build/) is reused as it stands. The
+# BUILD_DIR (default build-package/) is configured and built, after installing
+# what is missing (scripts/deps.sh), when it holds no build yet; an existing
+# build (e.g. build/) is brought up to date and reused. The
 # package lands in OUT_DIR (default dist/) as tivrano-repeater_VERSION_ARCH.deb,
 # whose path is the last line printed. Needs dpkg-dev (dpkg-shlibdeps).
 # Environment: DEB_MAINTAINER overrides the Maintainer field.
@@ -25,6 +26,7 @@ EXTRA_DEPENDS="gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.
 EXTRA_DEPENDS="$EXTRA_DEPENDS, libpulse0, mp3val, mp3splt, fonts-noto-cjk, qt6-translations-l10n"
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  "$ROOT/scripts/deps.sh"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTIVRANO_BUILD_TESTS=OFF -DTIVRANO_BUILD_BENCH=OFF >/dev/null
 fi
