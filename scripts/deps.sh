@@ -6,6 +6,7 @@ set -eu
 
 PACKAGES="
   build-essential cmake ninja-build pkg-config
+  dpkg-dev lintian desktop-file-utils appstream
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev

@@ -1,9 +1,11 @@
 // Entry point: one AppState for the life of the program, the start-up, the
-// event loop. Takes no command-line arguments of its own.
+// event loop. Its one argument is an MP3 to open at start; --help and
+// --version print and end before any window system is needed.
 #include <QApplication>
 #include <clocale>
 
 #include "app/app_state.h"
+#include "app/shell/launch.h"
 #include "app/shell/main_window.h"
 #include "app/shell/qt_chinese.h"
 #include "app/shell/qt_ui_services.h"
@@ -11,9 +13,12 @@
 #include "app/shell/termination_signals.h"
 
 int main(int argc, char** argv) {
+  if (const int code = app::answerPrintOptions(argc, argv); code >= 0) return code;
   QApplication application(argc, argv);
   std::setlocale(LC_ALL, "");
   app::installQtChinese();
+  const std::optional<QString> file = app::fileFromArguments();
+  if (!file) return 2;
   app::QtUiServices ui;
   app::AppState state(ui);
   // SIGTERM, SIGHUP and SIGINT end the program as the end of the desktop
@@ -23,7 +28,8 @@ int main(int argc, char** argv) {
     state.onEndSession();
     QCoreApplication::exit(0);
   });
-  std::unique_ptr<app::MainWindow> window = app::initProgram(state, app::systemStartupChecks());
+  std::unique_ptr<app::MainWindow> window =
+      app::startProgram(state, app::systemStartupChecks(), *file);
   if (!window) return 0;
   application.exec();
   window.reset();

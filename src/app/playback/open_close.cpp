@@ -146,7 +146,7 @@ void AppState::openFile(const QString& path) {
 }
 
 void AppState::openSampleFile() {
-  openFile(QDir(programDir()).filePath(QStringLiteral("eg.mp3")));
+  openFile(QDir(besideFilesDir()).filePath(QStringLiteral("eg.mp3")));
 }
 
 bool AppState::closeFile() {

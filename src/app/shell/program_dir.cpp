@@ -1,6 +1,10 @@
 #include "app/shell/program_dir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/shell/command_line.h"
 
 namespace app {
 
@@ -17,5 +21,13 @@ QString programDir() {
 }
 
 void setProgramDir(const QString& dir) { overrideDir() = dir; }
+
+QString besideFilesDir(const QString& programFolder) {
+  const QString shared = QDir::cleanPath(QDir(programFolder).filePath(
+      QStringLiteral("../share/") + QString::fromLatin1(core::kProgramName)));
+  return QFileInfo(shared).isDir() ? shared : programFolder;
+}
+
+QString besideFilesDir() { return besideFilesDir(programDir()); }
 
 }  // namespace app

@@ -5,10 +5,8 @@
 
 namespace app {
 
-QPixmap programIconPixmap(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+void paintProgramIcon(QPainter& p, qreal size) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(size / 32.0, size / 32.0);
   QLinearGradient tile(0, 0, 0, 32);
@@ -36,6 +34,14 @@ QPixmap programIconPixmap(int size) {
   play.closeSubpath();
   p.setBrush(Qt::white);
   p.drawPath(play);
+  p.restore();
+}
+
+QPixmap programIconPixmap(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  paintProgramIcon(p, size);
   return pixmap;
 }
 

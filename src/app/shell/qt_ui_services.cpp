@@ -102,7 +102,7 @@ void QtUiServices::runRepairDialog(const QString& program, const QStringList& ar
 }
 
 void QtUiServices::playErrorSound() {
-  const QString path = QDir(programDir()).filePath(QStringLiteral("chord.wav"));
+  const QString path = QDir(besideFilesDir()).filePath(QStringLiteral("chord.wav"));
   media::playErrorSoundAsync(std::filesystem::path(path.toStdString()));
 }
 
