@@ -1,5 +1,6 @@
 #include "app/shell/qt_ui_services.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -88,6 +89,13 @@ Answer QtUiServices::showMessage(const QString& caption, const QString& text, Me
 QString QtUiServices::chooseMp3File() {
   return QFileDialog::getOpenFileName(parent_, QString(), QString(),
                                       QStringLiteral("MP3 Files (*.mp3 *.MP3)"));
+}
+
+QString QtUiServices::chooseFolder(const QString& title, const QString& startFolder) {
+  // Owned by the dialog that asks (a modal dialog over the main window).
+  QWidget* owner = QApplication::activeModalWidget();
+  return QFileDialog::getExistingDirectory(owner ? owner : parent_.data(), title, startFolder,
+                                           QFileDialog::ShowDirsOnly);
 }
 
 void QtUiServices::runRepairDialog(const QString& program, const QStringList& arguments) {
