@@ -59,12 +59,12 @@ SplitSettingsDialog::SplitSettingsDialog(AppState& state, QWidget* parent)
   start_ = addNumberRow(QStringLiteral("开始句："), 12, QStringLiteral("startEdit"), 1);
   end_ = addNumberRow(QStringLiteral("结束句："), 30, QStringLiteral("endEdit"), sentences);
   perPiece_ = addNumberRow(QStringLiteral("每几句一切割："), 48, QStringLiteral("perPieceEdit"), 1);
-  addLabel(this, QStringLiteral("命名方法："), 15, 68, 60, 8);
-  addLabel(this, QStringLiteral("原文件名_四位序号"), 75, 68, 120, 8);
+  addLabel(this, QStringLiteral("命名方法："), 15, 67, 60, 10);
+  addLabel(this, QStringLiteral("原文件名_四位序号"), 75, 67, 120, 10);
   startNumber_ =
       addNumberRow(QStringLiteral("命名起始序号："), 84, QStringLiteral("startNumberEdit"), 0);
 
-  addLabel(this, QStringLiteral("存放于："), 15, 104, 60, 8);
+  addLabel(this, QStringLiteral("存放于："), 15, 103, 60, 10);
   folder_ = new QLineEdit(this);
   folder_->setObjectName(QStringLiteral("folderEdit"));
   folder_->setGeometry(duRect(75, 102, 100, 12));
@@ -73,7 +73,7 @@ SplitSettingsDialog::SplitSettingsDialog(AppState& state, QWidget* parent)
   browse->setGeometry(duRect(178, 102, 17, 12));
   browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, &SplitSettingsDialog::onBrowse);
-  addLabel(this, QStringLiteral("（应尽量不要含特殊字符）"), 75, 117, 120, 8);
+  addLabel(this, QStringLiteral("（应尽量不要含特殊字符）"), 75, 116, 120, 10);
 
   frameMode_ = new QRadioButton(QStringLiteral("逐帧计算"), this);
   frameMode_->setObjectName(QStringLiteral("frameRadio"));
@@ -99,7 +99,7 @@ SplitSettingsDialog::SplitSettingsDialog(AppState& state, QWidget* parent)
 
 QLineEdit* SplitSettingsDialog::addNumberRow(const QString& label, double y,
                                              const QString& objectName, int value) {
-  addLabel(this, label, 15, y + 2, 60, 8);
+  addLabel(this, label, 15, y + 1, 60, 10);
   auto* edit = new QLineEdit(QString::number(value), this);
   edit->setObjectName(objectName);
   edit->setGeometry(duRect(75, y, 45, 12));
