@@ -60,7 +60,7 @@ SplitSettingsDialog::SplitSettingsDialog(AppState& state, QWidget* parent)
   end_ = addNumberRow(QStringLiteral("结束句："), 30, QStringLiteral("endEdit"), sentences);
   perPiece_ = addNumberRow(QStringLiteral("每几句一切割："), 48, QStringLiteral("perPieceEdit"), 1);
   addLabel(this, QStringLiteral("命名方法："), 15, 67, 60, 10);
-  addLabel(this, QStringLiteral("原文件名_四位序号"), 75, 67, 120, 10);
+  addLabel(this, QStringLiteral("原文件名_四位序号"), 75, 66, 120, 13);
   startNumber_ =
       addNumberRow(QStringLiteral("命名起始序号："), 84, QStringLiteral("startNumberEdit"), 0);
 
