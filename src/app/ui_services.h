@@ -21,6 +21,11 @@ class UiServices {
                              MessageIcon icon, bool yesNo) = 0;
   // The open-file chooser for "*.mp3"; empty when cancelled.
   virtual QString chooseMp3File() = 0;
+  // The folder chooser with `title`, opened at `startFolder`; empty when
+  // cancelled (stand-ins that never browse keep this default).
+  virtual QString chooseFolder(const QString& /*title*/, const QString& /*startFolder*/) {
+    return {};
+  }
   // Runs the repair program with `arguments` under the modal repair dialog
   // and returns when the process has ended (or failed to start).
   virtual void runRepairDialog(const QString& program, const QStringList& arguments) = 0;

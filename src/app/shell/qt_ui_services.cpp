@@ -1,5 +1,6 @@
 #include "app/shell/qt_ui_services.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -94,6 +95,13 @@ QString QtUiServices::chooseMp3File() {
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
   return chooser.selectedFiles().first();
+}
+
+QString QtUiServices::chooseFolder(const QString& title, const QString& startFolder) {
+  // Owned by the dialog that asks (a modal dialog over the main window).
+  QWidget* owner = QApplication::activeModalWidget();
+  return QFileDialog::getExistingDirectory(owner ? owner : parent_.data(), title, startFolder,
+                                           QFileDialog::ShowDirsOnly);
 }
 
 void QtUiServices::runRepairDialog(const QString& program, const QStringList& arguments) {

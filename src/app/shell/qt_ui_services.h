@@ -24,6 +24,7 @@ class QtUiServices : public QObject, public UiServices {
   Answer showMessage(const QString& caption, const QString& text, MessageIcon icon,
                      bool yesNo) override;
   QString chooseMp3File() override;
+  QString chooseFolder(const QString& title, const QString& startFolder) override;
   void runRepairDialog(const QString& program, const QStringList& arguments) override;
   void playErrorSound() override;
   void openUrl(const QString& url) override;

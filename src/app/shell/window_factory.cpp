@@ -42,6 +42,4 @@ QWidget* createHtmlHost(AppState&, QWidget*) { return nullptr; }
 
 FollowWindowHandle createFollowWindow(AppState&, QWidget*) { return {}; }
 
-void runSplitDialog(AppState&, QWidget*) {}
-
 }  // namespace app

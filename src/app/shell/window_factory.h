@@ -31,7 +31,7 @@ struct FollowWindowHandle {
 };
 FollowWindowHandle createFollowWindow(AppState& state, QWidget* owner);
 
-// The modal split dialog; returns when it closes.
+// The modal split dialog (app/split); returns when it closes.
 void runSplitDialog(AppState& state, QWidget* parent);
 
 }  // namespace app

@@ -150,7 +150,7 @@ class ProgramRun : public LaunchTest {
     processes_.emplace_back(p);
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QString::fromStdString(root_.string()));
-    p->start(QStringLiteral(TIVRANO_PROGRAM_PATH), args);
+    p->start(QStringLiteral(TIVRANO_PROGRAM), args);
     EXPECT_TRUE(p->waitForStarted(10000));
     return p;
   }
