@@ -12,6 +12,7 @@
 
 #include "app/shell/program_dir.h"
 #include "app/shell/repair_dialog.h"
+#include "app/web/new_version_dialog.h"
 #include "media/error_sound.h"
 
 namespace app {
@@ -122,6 +123,11 @@ void QtUiServices::stopTicker() {
 
 void QtUiServices::postToUiThread(std::function<void()> task) {
   QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+int QtUiServices::runNewVersionDialog(int notice) {
+  NewVersionDialog dialog(notice, parent_);
+  return dialog.exec();
 }
 
 }  // namespace app
