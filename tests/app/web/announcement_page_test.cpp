@@ -56,14 +56,6 @@ class AnnouncementPageTest : public shell_test::ShellTest {
     return initProgram(state, {[] { return 1; }, [] { return 1; }});
   }
   static AnnouncementPage* page(MainWindow* window) { return window->findChild<AnnouncementPage*>(); }
-  // Starts the program with kPage served at /notice.html and waits until it is shown.
-  AnnouncementPage* startShowingPage(AppState& state, LocalHttpServer& server, std::unique_ptr<MainWindow>& window) {
-    server.answer = [](const QByteArray&) { return httpAnswer(kPage, "200 OK", "text/html"); };
-    window = start(state, url(server, "/notice.html"));
-    AnnouncementPage* p = window ? page(window.get()) : nullptr;
-    bool shown = false;
-    return p && loaded(p, shown) && shown ? p : nullptr;
-  }
   static bool loaded(AnnouncementPage* p, bool& shown) {
     bool ended = false;
     QObject::connect(p, &AnnouncementPage::loadEnded, p, [&](bool s) {
@@ -72,6 +64,19 @@ class AnnouncementPageTest : public shell_test::ShellTest {
     });
     return LocalHttpServer::waitFor([&] { return ended; });
   }
+
+  // Starts the program with kPage served at /notice.html and waits until it
+  // is shown; null when it is not.
+  AnnouncementPage* startShowingPage() {
+    server_.answer = [](const QByteArray&) { return httpAnswer(kPage, "200 OK", "text/html"); };
+    window_ = start(state_, url(server_, "/notice.html"));
+    AnnouncementPage* p = window_ ? page(window_.get()) : nullptr;
+    bool shown = false;
+    return p && loaded(p, shown) && shown ? p : nullptr;
+  }
+  LocalHttpServer server_;
+  AppState state_{ui_};
+  std::unique_ptr<MainWindow> window_;
 
  private:
   Deployment saved_;
@@ -128,16 +133,13 @@ TEST_F(AnnouncementPageTest, NothingThePageNamesIsFetchedOrRun) {
 }
 
 TEST_F(AnnouncementPageTest, SitsAtTheRightEndOfTheControlPanelAndFollowsItsSize) {
-  LocalHttpServer server;
-  AppState state(ui_);
-  std::unique_ptr<MainWindow> window;
-  AnnouncementPage* p = startShowingPage(state, server, window);
+  AnnouncementPage* p = startShowingPage();
   ASSERT_NE(p, nullptr);
-  QWidget* panel = window->contentPane()->controlPanel();
+  QWidget* panel = window_->contentPane()->controlPanel();
   EXPECT_EQ(p->parentWidget(), panel);
   for (int width : {760, 1200, 525, 900}) {
     SCOPED_TRACE(width);
-    window->resize(width, 640);
+    window_->resize(width, 640);
     // Narrower than the panel's fixed part, the page has no width at all.
     const auto placed = [&] { return std::max(0, p->width()) == std::max(0, panel->width() - 613); };
     LocalHttpServer::waitFor(placed, 2000);
@@ -155,16 +157,13 @@ QPoint pointOf(AnnouncementPage* p, const QString& text) {
 }
 
 TEST_F(AnnouncementPageTest, WebLinksOpenInTheDefaultBrowserOthersDoNothing) {
-  LocalHttpServer server;
-  AppState state(ui_);
-  std::unique_ptr<MainWindow> window;
-  AnnouncementPage* p = startShowingPage(state, server, window);
+  AnnouncementPage* p = startShowingPage();
   ASSERT_NE(p, nullptr);
-  window->resize(1400, 640);
+  window_->resize(1400, 640);
   QTest::qWait(20);
 
   QTest::mouseClick(p->viewport(), Qt::LeftButton, {}, pointOf(p, "查看详情"));
-  EXPECT_EQ(ui_.urls, QStringList{url(server, "/news/1.html")});
+  EXPECT_EQ(ui_.urls, QStringList{url(server_, "/news/1.html")});
   EXPECT_EQ(p->toPlainText().contains("新课程上线"), true) << "the page itself stays";
 
   ui_.urls.clear();
@@ -173,20 +172,17 @@ TEST_F(AnnouncementPageTest, WebLinksOpenInTheDefaultBrowserOthersDoNothing) {
 }
 
 TEST_F(AnnouncementPageTest, RightClickShowsNoContextMenu) {
-  LocalHttpServer server;
-  AppState state(ui_);
-  std::unique_ptr<MainWindow> window;
-  AnnouncementPage* p = startShowingPage(state, server, window);
+  AnnouncementPage* p = startShowingPage();
   ASSERT_NE(p, nullptr);
-  QWindow* handle = window->windowHandle();
+  QWindow* handle = window_->windowHandle();
   ASSERT_NE(handle, nullptr);
   // Through the window, as the platform delivers it, so that Qt makes the
   // context-menu event a right click would make.
-  const QPoint at = p->viewport()->mapTo(window.get(), pointOf(p, "新课程上线"));
+  const QPoint at = p->viewport()->mapTo(window_.get(), pointOf(p, "新课程上线"));
   QTest::mouseClick(handle, Qt::RightButton, {}, at);
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-  EXPECT_TRUE(window->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).isEmpty());
+  EXPECT_TRUE(window_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 TEST_F(AnnouncementPageTest, SilentServerLeavesTheAreaEmptyAndTheProgramWorking) {
