@@ -41,6 +41,13 @@ class UiServices {
   // Runs `task` soon on the user-interface thread; callable from any thread
   // (the Player's notify callback uses it to reach onGraphEvent).
   virtual void postToUiThread(std::function<void()> task) = 0;
+  // The modal new-version dialog for a notice of the update check (32869:
+  // this version is withdrawn, 32870: a newer one exists): 1 when the user
+  // chose "下载最新版", 2 otherwise. The default shows nothing and answers 2.
+  virtual int runNewVersionDialog(int notice) {
+    (void)notice;
+    return 2;
+  }
 };
 
 // The windows AppState updates. Every pointer in Views may be null (a test

@@ -12,6 +12,7 @@ namespace app {
 struct Deployment {
   // Host of the update check and usage report; empty: no requests are made.
   QString serverHost;
+  int serverPort = 0;  // 0: the HTTP port 80
 
   // Web pages opened in the default browser; an empty address does nothing.
   QString pageListeningMaterial;  // menu "资料" (command 32781)
@@ -20,6 +21,7 @@ struct Deployment {
   QString pageBlog;               // 32838
   QString pageTools;              // every tool entry (32847)
   QString pageAnnouncement;       // the embedded page in the control panel
+  QString pageDownload;           // "下载最新版" in the new-version notice
 
   // Menu texts.
   QString sampleItemText;   // the one item of the popup "试听"

@@ -14,6 +14,7 @@
 #include "app/shell/program_dir.h"
 #include "app/shell/repair_dialog.h"
 #include "app/view/dialog_units.h"
+#include "app/web/new_version_dialog.h"
 #include "media/error_sound.h"
 
 namespace app {
@@ -136,6 +137,11 @@ void QtUiServices::stopTicker() {
 
 void QtUiServices::postToUiThread(std::function<void()> task) {
   QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+int QtUiServices::runNewVersionDialog(int notice) {
+  NewVersionDialog dialog(notice, parent_);
+  return dialog.exec();
 }
 
 }  // namespace app

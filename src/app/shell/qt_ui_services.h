@@ -32,6 +32,7 @@ class QtUiServices : public QObject, public UiServices {
   void startTicker(int periodMs, std::function<void()> onTick) override;
   void stopTicker() override;
   void postToUiThread(std::function<void()> task) override;
+  int runNewVersionDialog(int notice) override;
 
  private:
   QPointer<QWidget> parent_;

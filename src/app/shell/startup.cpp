@@ -10,6 +10,7 @@
 #include "app/shell/qt_ui_services.h"
 #include "app/shell/window_factory.h"
 #include "app/string_table.h"
+#include "app/web/web_services.h"
 #include "core/shell/companion_programs.h"
 #include "media/player.h"
 
@@ -43,7 +44,6 @@ std::unique_ptr<MainWindow> initProgram(AppState& state, const StartupChecks& ch
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.get(),
                    [&state] { state.onEndSession(); });
 
-  // (The embedded page of the control panel is created here.)
   createHtmlHost(state, window->contentPane()->controlPanel());
 
   window->resize(760, 640);
@@ -53,7 +53,7 @@ std::unique_ptr<MainWindow> initProgram(AppState& state, const StartupChecks& ch
   const int files = checks.requiredFiles ? checks.requiredFiles() : 1;
   const int audio = files == 1 && checks.audioComponents ? checks.audioComponents() : 1;
   if (files == 1 && audio == 1) {
-    // (The update check and the usage report start here.)
+    startWebServices(state, window.get());
     return window;
   }
   const int textId = files != 1 ? 139 : audio == -1 ? 140 : 141;

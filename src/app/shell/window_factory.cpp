@@ -7,6 +7,7 @@
 #include "app/view/hint_strip.h"
 #include "app/view/list_pane.h"
 #include "app/view/sentence_panel.h"
+#include "app/web/announcement_page.h"
 
 namespace app {
 
@@ -38,7 +39,9 @@ QWidget* createListPane(AppState& state, QWidget* parent) {
   return pane;
 }
 
-QWidget* createHtmlHost(AppState&, QWidget*) { return nullptr; }
+QWidget* createHtmlHost(AppState& state, QWidget* controlPanel) {
+  return createAnnouncementPage(state.ui, controlPanel);
+}
 
 FollowWindowHandle createFollowWindow(AppState&, QWidget*) { return {}; }
 

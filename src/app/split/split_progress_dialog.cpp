@@ -12,8 +12,7 @@ namespace app {
 
 SplitProgressDialog::SplitProgressDialog(UiServices& ui, std::unique_ptr<SplitRunner> runner,
                                          QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogWindowFlags),
       ui_(ui),
       runner_(std::move(runner)) {
   setObjectName(QStringLiteral("splitProgressDialog"));

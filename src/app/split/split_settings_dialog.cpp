@@ -43,8 +43,7 @@ void addLabel(QWidget* parent, const QString& text, double x, double y, double w
 }  // namespace
 
 SplitSettingsDialog::SplitSettingsDialog(AppState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kDialogWindowFlags),
       state_(state) {
   setObjectName(QStringLiteral("splitSettingsDialog"));
   setModal(true);
