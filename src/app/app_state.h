@@ -18,6 +18,8 @@
 
 namespace app {
 
+class FollowSession;
+
 class AppState {
  public:
   AppState(UiServices& ui, Views views = {});
@@ -43,6 +45,10 @@ class AppState {
   // --- persisted settings (volume in memory: -10000..0) and the channel
   core::Settings settings;
   int topMost = 0;
+
+  // The follow-read window's record while that window is open, else null.
+  // Owned by the window; while it exists only the window's keys work.
+  FollowSession* follow = nullptr;
 
   core::SentenceMode mode() const { return static_cast<core::SentenceMode>(settings.lrcMode); }
 

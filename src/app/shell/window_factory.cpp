@@ -40,8 +40,6 @@ QWidget* createListPane(AppState& state, QWidget* parent) {
 
 QWidget* createHtmlHost(AppState&, QWidget*) { return nullptr; }
 
-FollowWindowHandle createFollowWindow(AppState&, QWidget*) { return {}; }
-
 void runSplitDialog(AppState&, QWidget*) {}
 
 }  // namespace app
