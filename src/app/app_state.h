@@ -19,6 +19,8 @@
 
 namespace app {
 
+class FollowSession;
+
 class AppState {
  public:
   AppState(UiServices& ui, Views views = {});
@@ -45,18 +47,16 @@ class AppState {
   core::Settings settings;
   int topMost = 0;
 
+  // The follow-read window's record while that window is open, else null.
+  // Owned by the window; while it exists only the window's keys work.
+  FollowSession* follow = nullptr;
+
   core::SentenceMode mode() const { return static_cast<core::SentenceMode>(settings.lrcMode); }
 
   // --- start-up and shutdown
   // The last step of every end of the program: stores the list's column
   // widths and saves the settings. Asks nothing.
   void shutdown();
-
-  // Set while the follow-read window is open: finishes, without asking
-  // anything, whatever of that window must not be lost when the program ends
-  // unasked (a recording file being written is closed so that it plays).
-  // onEndSession calls it first; it may be called more than once.
-  std::function<void()> finishFollowRead;
 
   // --- opening and closing
   void openFile(const QString& path = {});  // empty: ask with the chooser
@@ -108,7 +108,8 @@ class AppState {
   // then shutdown. False: the file could not be closed; the program stays.
   bool exitProgram();
   // The end that asks nothing, for the end of the desktop session and for
-  // termination signals: finishFollowRead, the open file's offset stored,
+  // termination signals: the follow-read window closed (a recording being
+  // written is finished so that it plays), the open file's offset stored,
   // then shutdown. The program's state stays as it is (the session may go
   // on); edited subtitles are not written without the user's answer.
   void onEndSession();

@@ -108,6 +108,13 @@ class Player {
   // Text of the last failure, at most 255 characters.
   const std::string& lastErrorText() const;
 
+  // Plays [startMs, endMs) once and stops there: an exact seek to startMs
+  // whose stream ends at endMs, so the last sound heard is the sample just
+  // before endMs and nothing after it is decoded. The end of the stream
+  // follows as for a whole file (Complete, atEnd()). endMs past the
+  // stream's end means its end. Drops an armed region. Then run().
+  void seekSpanMs(std::int32_t startMs, std::int32_t endMs);
+
   struct Impl;
 
  private:

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/app_state.h"
+#include "app/follow/follow_session.h"
 #include "core/settings/offset_store.h"
 
 namespace app {
@@ -20,7 +21,7 @@ bool AppState::exitProgram() {
 }
 
 void AppState::onEndSession() {
-  if (finishFollowRead) finishFollowRead();
+  if (follow) follow->close();
   if (loaded == 1) core::writeOffset(fileDigest, offsetMs);
   shutdown();
 }

@@ -46,6 +46,7 @@ void ContentPane::openFollowWindow() {
   follow.window->show();
   follow.window->repaint();
   owner->setEnabled(false);  // the follow-read window enables it again when it closes
+  follow.window->setEnabled(true);  // a window of its own: not disabled with its owner
   emit followWindowOpened(follow);
 }
 

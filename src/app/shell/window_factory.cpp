@@ -43,6 +43,5 @@ QWidget* createHtmlHost(AppState& state, QWidget* controlPanel) {
   return createAnnouncementPage(state.ui, controlPanel);
 }
 
-FollowWindowHandle createFollowWindow(AppState&, QWidget*) { return {}; }
 
 }  // namespace app

@@ -1,0 +1,34 @@
+// A stretch of the stream played once, ending exactly at its end.
+#include <algorithm>
+
+#include "media/player_impl.h"
+
+namespace media {
+
+void Player::seekSpanMs(std::int32_t startMs, std::int32_t endMs) {
+  Impl& d = *impl_;
+  if (!d.isBuilt) return;
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  const std::int64_t duration = d.durationNs();
+  std::int64_t start = std::max<std::int64_t>(startMs, 0) * kNsPerMs;
+  std::int64_t end = std::max<std::int64_t>(endMs, 0) * kNsPerMs;
+  if (duration > 0) {
+    start = std::min(start, duration);
+    end = std::min(end, duration);
+  }
+  std::lock_guard<std::mutex> lock(d.seekMutex);
+  d.region = Region{};
+  d.wrapSeqnums.clear();
+  d.eosSeen = false;
+  d.seekTargetNs = start;
+  // A plain (not segment) seek with a stop: the parser ends the stream at
+  // the stop and the decoder's output is clipped there, so the chain of
+  // segments that normal playback runs is not resumed.
+  d.segmentSeekActive = false;
+  d.segmentStopNs = GstClockTime(end);
+  d.sendSeek(GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+             GstClockTime(start), end > start ? GstClockTime(end) : GstClockTime(start),
+             &d.segmentSeqnum);
+}
+
+}  // namespace media
