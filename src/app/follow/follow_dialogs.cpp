@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/view/dialog_units.h"
+
 namespace app {
 
 int runDeviceChooser(QWidget* parent, const QStringList& names, int selected,
                      const std::function<void()>& rejectSound) {
-  QDialog dialog(parent);
+  QDialog dialog(parent, kDialogWindowFlags);
   dialog.setObjectName(QStringLiteral("deviceChooser"));
   dialog.setWindowTitle(QStringLiteral("选择录音设备"));
   auto* layout = new QVBoxLayout(&dialog);
@@ -39,7 +41,7 @@ int runDeviceChooser(QWidget* parent, const QStringList& names, int selected,
 }
 
 void runDeviceProperties(QWidget* parent, const QString& caption, const QString& text) {
-  QDialog dialog(parent);
+  QDialog dialog(parent, kDialogWindowFlags);
   dialog.setObjectName(QStringLiteral("deviceProperties"));
   dialog.setWindowTitle(caption);
   auto* layout = new QVBoxLayout(&dialog);
