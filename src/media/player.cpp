@@ -62,7 +62,13 @@ int Player::buildGraph(const std::filesystem::path& path, ParserKind kind) {
     result->set_value(code);
   });
   if (built.wait_for(std::chrono::milliseconds(kBuildWaitMs)) != std::future_status::ready) {
+    // The output answered: the parser is still searching the file for audio.
+    const bool fileAtFault = d.rendererOpened;
     replaceImpl(impl_, 0);
+    if (fileAtFault) {
+      impl_->errorText = "No MPEG audio was found in the file in time.";
+      return kErrFormat;
+    }
     impl_->errorText = kNoAnswerText;
     return kErrTimeout;
   }

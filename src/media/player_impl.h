@@ -92,7 +92,9 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   std::atomic<std::int64_t> busySinceMs{0};  // when the running command began; 0 idle
   std::atomic<bool> targetPlaying{false};     // owner: the last state asked for is PLAYING
   std::atomic<bool> pipelinePlaying{false};   // worker: the pipeline was set to PLAYING
-  std::atomic<bool> pipelineLive{false};      // the worker holds a built pipeline
+  // The renderer reached READY while building: the sound server answered,
+  // so a build that takes long is busy with the file.
+  std::atomic<bool> rendererOpened{false};
 
   // --- length count for files without a length header (frame_scan.h)
   std::thread scanThread;

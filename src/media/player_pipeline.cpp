@@ -185,9 +185,17 @@ int Player::Impl::waitPreroll() {
     }
     GstMessage* message = gst_bus_timed_pop_filtered(
         bus, deadline - now,
-        GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS));
+        GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS |
+                       GST_MESSAGE_STATE_CHANGED));
     if (!message) continue;
     switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_STATE_CHANGED:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(renderer)) {
+          GstState state = GST_STATE_NULL;
+          gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+          if (state >= GST_STATE_READY) rendererOpened = true;
+        }
+        break;
       case GST_MESSAGE_ASYNC_DONE:
         done = true;
         break;
@@ -253,6 +261,7 @@ void Player::Impl::setPipelineState(GstState state) {
 }
 
 void Player::Impl::teardown() {
+  rendererOpened = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex);
     if (wakeableBus) gst_object_unref(wakeableBus);
