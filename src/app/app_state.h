@@ -89,6 +89,8 @@ class AppState {
   // player while the last play of the current sentence was heard; -1 none.
   int armedAheadLine = -1;
   std::deque<media::GraphEvent> heldEvents;  // taken early, handled by onGraphEvent
+  // A playback error that arrived while not playing: the next start reports it.
+  std::deque<media::GraphEvent> errorsWhileIdle;
   std::shared_ptr<int> aliveToken = std::make_shared<int>(0);  // for posted tasks
 
   // --- commands of the main window and the control panel

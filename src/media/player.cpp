@@ -1,6 +1,9 @@
-// The Player's operations on the owner's thread.
+// The Player's operations on the owner's thread. Everything that may wait on
+// GStreamer is handed to the worker (player_worker.cpp); these calls change
+// bookkeeping, read positions and return.
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "media/player_impl.h"
 
@@ -8,48 +11,120 @@ namespace media {
 
 namespace {
 constexpr std::int64_t kNsPerMs = 1'000'000;
+// How long buildGraph waits for the worker before it gives up on a pipeline
+// that does not answer (a hung sound server), and how long close waits for
+// the teardown before leaving it to the worker.
+constexpr int kBuildWaitMs = 5000;
+constexpr int kCloseWaitMs = 50;
+// A worker busy this long on one command has hung in GStreamer.
+constexpr std::int64_t kStuckMs = 2000;
 
 std::int32_t toMs(std::int64_t ns) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(ns / kNsPerMs, INT32_MIN, INT32_MAX));
 }
+
+const char* const kNoAnswerText = "The sound output does not answer.";
 }  // namespace
 
-Player::Player() : impl_(std::make_unique<Impl>()) {}
+Player::Player() : impl_(std::make_shared<Impl>()) {}
 
 Player::~Player() { close(); }
 
-void Player::setNotify(std::function<void()> notify) { impl_->notify = std::move(notify); }
+void Player::setNotify(std::function<void()> notify) {
+  std::lock_guard<std::mutex> lock(impl_->eventMutex);
+  impl_->notify = std::move(notify);
+}
+
+// Leaves the current Impl to its worker and continues with a fresh one that
+// keeps the notify callback.
+static void replaceImpl(std::shared_ptr<Player::Impl>& impl, int waitMs) {
+  std::function<void()> notify;
+  {
+    std::lock_guard<std::mutex> lock(impl->eventMutex);
+    notify = impl->notify;
+  }
+  if (impl->finishWorker(waitMs)) {
+    impl->isBuilt = false;
+    return;  // ended in time: keep using this one
+  }
+  impl = std::make_shared<Player::Impl>();
+  impl->notify = std::move(notify);
+}
 
 int Player::buildGraph(const std::filesystem::path& path, ParserKind kind) {
   close();
-  return impl_->build(path, kind);
+  Impl& d = *impl_;
+  d.errorText.clear();
+  auto result = std::make_shared<std::promise<int>>();
+  std::future<int> built = result->get_future();
+  d.post([&d, path, kind, result] {
+    const int code = d.build(path, kind);
+    result->set_value(code);
+  });
+  if (built.wait_for(std::chrono::milliseconds(kBuildWaitMs)) != std::future_status::ready) {
+    // The output answered: the parser is still searching the file for audio.
+    const bool fileAtFault = d.rendererOpened;
+    replaceImpl(impl_, 0);
+    if (fileAtFault) {
+      impl_->errorText = "No MPEG audio was found in the file in time.";
+      return kErrFormat;
+    }
+    impl_->errorText = kNoAnswerText;
+    return kErrTimeout;
+  }
+  const int code = built.get();
+  if (code != kOk) {
+    {
+      std::lock_guard<std::mutex> lock(d.queueMutex);
+      d.errorText = d.buildErrorText;
+    }
+    return code;
+  }
+  d.isBuilt = true;
+  d.watchedPositionNs = -1;
+  d.stallReported = false;
+  return kOk;
 }
 
 void Player::close() {
-  if (impl_->isBuilt || impl_->pipeline) impl_->teardown();
+  Impl& d = *impl_;
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> lock(d.queueMutex);
+    started = d.worker.joinable();
+  }
+  if (!started) {
+    d.isBuilt = false;
+    return;
+  }
+  std::string keptText = d.errorText;
+  replaceImpl(impl_, kCloseWaitMs);
+  impl_->errorText = keptText;
 }
 
 bool Player::built() const { return impl_->isBuilt; }
 
-static int setState(Player::Impl& impl, GstState state, const char* what) {
-  if (!impl.isBuilt) {
-    impl.errorText = "No file is loaded.";
+static int requestState(Player::Impl& d, GstState state, const char* what) {
+  if (!d.isBuilt) {
+    d.errorText = "No file is loaded.";
     return kErrNotBuilt;
   }
-  if (gst_element_set_state(impl.pipeline, state) == GST_STATE_CHANGE_FAILURE) {
-    impl.errorText = what;
-    return kErrState;
+  if (d.workerStuck(kStuckMs)) {
+    d.errorText = std::string(what) + " " + kNoAnswerText;
+    return kErrTimeout;
   }
+  d.targetPlaying = state == GST_STATE_PLAYING;
+  d.post([&d, state] { d.setPipelineState(state); });
   return kOk;
 }
 
-int Player::run() { return setState(*impl_, GST_STATE_PLAYING, "Playback could not be started."); }
+int Player::run() { return requestState(*impl_, GST_STATE_PLAYING, "Playback could not be started."); }
 
-int Player::pause() { return setState(*impl_, GST_STATE_PAUSED, "Playback could not be paused."); }
+int Player::pause() { return requestState(*impl_, GST_STATE_PAUSED, "Playback could not be paused."); }
 
 int Player::stop() {
   clearRegion();
-  return setState(*impl_, GST_STATE_PAUSED, "Playback could not be stopped.");
+  return requestState(*impl_, GST_STATE_PAUSED, "Playback could not be stopped.");
 }
 
 void Player::seekMs(std::int32_t timeMs) {
@@ -61,14 +136,15 @@ void Player::seekMs(std::int32_t timeMs) {
   std::lock_guard<std::mutex> lock(d.seekMutex);
   d.region = Region{};
   d.wrapSeqnums.clear();
-  d.eosSeen = false;
-  d.seekTargetNs = target;
-  d.startSegment(GstClockTime(target), true);
+  d.seekFlushing(GstClockTime(target));
 }
 
 std::int32_t Player::positionMs() {
-  if (!impl_->isBuilt) return 0;
-  return toMs(impl_->heardPositionNs());
+  Impl& d = *impl_;
+  if (!d.isBuilt) return 0;
+  const std::int64_t position = d.heardPositionNs();
+  d.checkStall(position);
+  return toMs(position);
 }
 
 std::int32_t Player::durationMs() {
@@ -79,22 +155,31 @@ std::int32_t Player::durationMs() {
 bool Player::atEnd() {
   Impl& d = *impl_;
   if (!d.isBuilt) return false;
-  if (d.eosSeen) return true;
   const std::int64_t duration = d.durationNs();
+  if (d.requestedSeeks != d.appliedSeeks) {
+    return duration > 0 && d.seekTargetNs >= duration;  // a seek is on its way
+  }
+  if (d.eosSeen) return true;
   return duration > 0 && d.heardPositionNs() >= duration;
 }
 
 void Player::setVolume(std::int32_t volume) {
-  if (!impl_->isBuilt) return;
+  Impl& d = *impl_;
+  if (!d.isBuilt) return;
   // Hundredths of a decibel: gain 10^(v/2000); -10000 and below is silence.
   const double gain = volume <= -10000 ? 0.0 : std::pow(10.0, std::min(volume, 0) / 2000.0);
-  g_object_set(impl_->volume, "volume", gain, nullptr);
+  d.post([&d, gain] {
+    if (d.volume) g_object_set(d.volume, "volume", gain, nullptr);
+  });
 }
 
 void Player::setChannel(std::int32_t channel) {
-  if (!impl_->isBuilt) return;
+  Impl& d = *impl_;
+  if (!d.isBuilt) return;
   const float pan = channel == 1 ? -1.0f : channel == 2 ? 1.0f : 0.0f;
-  g_object_set(impl_->balance, "panorama", pan, nullptr);
+  d.post([&d, pan] {
+    if (d.balance) g_object_set(d.balance, "panorama", pan, nullptr);
+  });
 }
 
 namespace {
@@ -141,10 +226,7 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
       d.segmentSeekActive && GST_CLOCK_TIME_IS_VALID(d.segmentStopNs) &&
       (!GST_CLOCK_TIME_IS_VALID(end) || d.segmentStopNs <= end);
   if (inside && endAhead) return;
-  const std::int64_t from = inside ? heard : start;
-  d.eosSeen = false;
-  d.seekTargetNs = from;
-  d.startSegment(GstClockTime(from), true);
+  d.seekFlushing(GstClockTime(inside ? heard : start));
 }
 
 bool Player::armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps) {

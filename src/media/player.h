@@ -118,7 +118,7 @@ class Player {
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;
 };
 
 // Whether an audio output device exists (the sound server's default sink,

@@ -8,25 +8,46 @@
 namespace media {
 
 namespace {
-constexpr GstClockTime kBusPollInterval = 10 * GST_MSECOND;
+// How often a wrap waiting to be heard is looked for during playback.
+constexpr GstClockTime kWrapPollInterval = 10 * GST_MSECOND;
+
+GstMessage* controlMessage(const char* name) {
+  return gst_message_new_application(nullptr, gst_structure_new_empty(name));
 }
+}  // namespace
 
 void Player::Impl::startBusThread() {
-  busQuit = false;
   busThread = std::thread([this] { busLoop(); });
 }
 
 void Player::Impl::stopBusThread() {
-  busQuit = true;
-  if (busThread.joinable()) busThread.join();
+  if (!busThread.joinable()) return;
+  GstBus* bus = gst_element_get_bus(pipeline);
+  gst_bus_post(bus, controlMessage("player-quit"));
+  gst_object_unref(bus);
+  busThread.join();
+}
+
+void Player::Impl::wakeBus() {
+  std::lock_guard<std::mutex> lock(queueMutex);
+  if (wakeableBus) gst_bus_post(wakeableBus, controlMessage("player-wake"));
 }
 
 void Player::Impl::busLoop() {
   GstBus* bus = gst_element_get_bus(pipeline);
-  while (!busQuit) {
-    if (GstMessage* message = gst_bus_timed_pop(bus, kBusPollInterval)) {
-      handleMessage(message);
+  for (;;) {
+    bool wrapsPending = false;
+    {
+      std::lock_guard<std::mutex> lock(seekMutex);
+      wrapsPending = !wrapSeqnums.empty();
+    }
+    // Asleep on the bus unless a wrap is to be heard while playing.
+    const GstClockTime timeout =
+        wrapsPending && pipelinePlaying ? kWrapPollInterval : GST_CLOCK_TIME_NONE;
+    if (GstMessage* message = gst_bus_timed_pop(bus, timeout)) {
+      const bool go_on = handleMessage(message);
       gst_message_unref(message);
+      if (!go_on) break;
     }
     checkWrapHeard();
   }
@@ -34,14 +55,16 @@ void Player::Impl::busLoop() {
 }
 
 void Player::Impl::pushEvent(GraphEvent event) {
+  std::function<void()> tell;
   {
     std::lock_guard<std::mutex> lock(eventMutex);
     events.push_back(std::move(event));
+    tell = notify;
   }
-  if (notify) notify();
+  if (tell) tell();
 }
 
-void Player::Impl::handleMessage(GstMessage* message) {
+bool Player::Impl::handleMessage(GstMessage* message) {
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;
@@ -56,12 +79,21 @@ void Player::Impl::handleMessage(GstMessage* message) {
       break;
     }
     case GST_MESSAGE_EOS:
-      eosSeen = true;
-      pushEvent(GraphEvent{GraphEventCode::Complete, {}});
+      // Only an end that reached the renderer since the last flush, with no
+      // seek on its way: an end posted before a seek is stale.
+      if (eosReachedRenderer && requestedSeeks == appliedSeeks) {
+        eosSeen = true;
+        pushEvent(GraphEvent{GraphEventCode::Complete, {}});
+      }
+      break;
+    case GST_MESSAGE_DURATION_CHANGED:
+    case GST_MESSAGE_ASYNC_DONE:
+      refreshDuration();
       break;
     case GST_MESSAGE_APPLICATION: {
       // Posted by the parser probe (player_seek.cpp) for each SEGMENT_DONE.
       const GstStructure* s = gst_message_get_structure(message);
+      if (s && gst_structure_has_name(s, "player-quit")) return false;
       guint seqnum = 0;
       if (s && gst_structure_has_name(s, "segment-done") &&
           gst_structure_get_uint(s, "seqnum", &seqnum)) {
@@ -72,6 +104,7 @@ void Player::Impl::handleMessage(GstMessage* message) {
     default:
       break;
   }
+  return true;
 }
 
 // Playback runs as a chain of segments, each ending in SEGMENT_DONE: one
@@ -82,7 +115,7 @@ void Player::Impl::handleMessage(GstMessage* message) {
 // stops there.
 constexpr GstClockTime kChunkNs = 500 * GST_MSECOND;
 
-void Player::Impl::startSegment(GstClockTime fromNs, bool flush) {
+GstEvent* Player::Impl::planSegment(GstClockTime fromNs, bool flush) {
   GstClockTime stop = GST_CLOCK_TIME_NONE;
   bool segment = true;
   if (region.armed && (!GST_CLOCK_TIME_IS_VALID(region.endNs) || region.endNs > fromNs)) {
@@ -100,17 +133,31 @@ void Player::Impl::startSegment(GstClockTime fromNs, bool flush) {
   auto flags = GST_SEEK_FLAG_ACCURATE;
   if (segment) flags = GstSeekFlags(flags | GST_SEEK_FLAG_SEGMENT);
   if (flush) flags = GstSeekFlags(flags | GST_SEEK_FLAG_FLUSH);
-  sendSeek(flags, GST_SEEK_TYPE_SET, fromNs, stop, &segmentSeqnum);
+  GstEvent* seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, fromNs,
+                                      GST_SEEK_TYPE_SET, stop);
+  segmentSeqnum = gst_event_get_seqnum(seek);
   segmentSeekActive = segment;
   segmentStopNs = stop;
+  return seek;
 }
 
 // The parser has delivered the running segment up to its stop: wrap back to
 // the region's start when the stop is the region's end and wraps remain,
 // else go on from the stop.
 void Player::Impl::onSegmentDone(guint32 seqnum) {
-  std::lock_guard<std::mutex> lock(seekMutex);
-  if (!segmentSeekActive || seqnum != segmentSeqnum) return;  // stale: a seek came since
+  refreshDuration();
+  GstEvent* seek = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(seekMutex);
+    seek = planNextSegment(seqnum);
+  }
+  // The seek waits for the sink to take the segment's last sound, and while
+  // paused until playback resumes: the worker sends it, no lock held.
+  if (seek) post([this, seek] { sendChainSeek(seek); });
+}
+
+GstEvent* Player::Impl::planNextSegment(guint32 seqnum) {
+  if (!segmentSeekActive || seqnum != segmentSeqnum) return nullptr;  // stale: a seek came since
   const bool atRegionEnd = region.armed && region.wrapsLeft != 0 &&
                            (GST_CLOCK_TIME_IS_VALID(region.endNs)
                                 ? segmentStopNs == region.endNs
@@ -118,18 +165,18 @@ void Player::Impl::onSegmentDone(guint32 seqnum) {
   if (atRegionEnd) {
     if (region.wrapsLeft == 1) region.armed = false;  // the last wrap: then on past the end
     if (region.wrapsLeft > 0) --region.wrapsLeft;
-    startSegment(region.startNs, false);
+    GstEvent* seek = planSegment(region.startNs, false);
     wrapSeqnums.push_back(segmentSeqnum);
-    return;
+    return seek;
   }
   if (!GST_CLOCK_TIME_IS_VALID(segmentStopNs)) {
     // A region to the end of the stream, dropped meanwhile: that is the end.
     segmentSeekActive = false;
     eosSeen = true;
     pushEvent(GraphEvent{GraphEventCode::Complete, {}});
-    return;
+    return nullptr;
   }
-  startSegment(segmentStopNs, false);
+  return planSegment(segmentStopNs, false);
 }
 
 // Queues RegionRepeat once the segment of a wrap is the one being heard.

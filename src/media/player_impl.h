@@ -1,6 +1,23 @@
 #pragma once
 // Inner state of a Player, shared by its source files. Not part of the
 // media layer's interface.
+//
+// Threads:
+// - the owner's thread calls the Player. It changes the bookkeeping of
+//   regions and segments under seekMutex, reads positions (the pipeline's
+//   clock and the segments that reached the renderer) and cached lengths,
+//   and hands everything that may wait on GStreamer to the worker. It never
+//   waits on the worker except in buildGraph (bounded) and close (~50 ms).
+// - the worker runs the owner's commands in order: building, state changes,
+//   seeks, volume, teardown. It sleeps on a condition variable when idle.
+// - the bus thread turns bus messages into events and, when a segment of
+//   the chain ends, decides the next one and hands its seek to the worker.
+//   It sleeps on the bus and wakes periodically only while a wrap waits to
+//   be heard during playback.
+// - GStreamer's streaming threads run the pad probes.
+// A worker stuck in GStreamer (a hung sound server) is abandoned by close:
+// it keeps this Impl alive through a shared pointer, finishes its queue and
+// ends on its own; the Player goes on with a fresh Impl.
 
 #include <gst/gst.h>
 
@@ -8,12 +25,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-#include <filesystem>
 
 #include "media/player.h"
 
@@ -24,6 +42,9 @@ void ensureGstInit();
 
 // Cuts an error text to at most 255 bytes without splitting a UTF-8 sequence.
 std::string limitErrorText(const std::string& text);
+
+// Milliseconds of a monotonic clock.
+std::int64_t monotonicMs();
 
 // One segment as it reached the renderer: maps running time to stream
 // position. `seqnum` is that of the seek that made it.
@@ -40,8 +61,8 @@ struct Region {
   int wrapsLeft = 0;                         // -1 without end
 };
 
-struct Player::Impl {
-  // --- owner-thread state
+struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
+  // --- worker-thread state (the elements are touched by the worker only)
   GstElement* pipeline = nullptr;  // owns every element below
   GstElement* source = nullptr;
   GstElement* parser = nullptr;
@@ -50,9 +71,30 @@ struct Player::Impl {
   GstElement* volume = nullptr;
   GstElement* balance = nullptr;
   GstElement* renderer = nullptr;
+  std::string buildErrorText;
+  GstEvent* deferredChainSeek = nullptr;  // a chain seek held while paused
+
+  // --- owner-thread state
   bool isBuilt = false;
   std::string errorText;
-  std::function<void()> notify;
+  // Stall watch (see checkStall): the heard position and when it last moved.
+  std::int64_t watchedPositionNs = -1;
+  std::int64_t watchedSinceMs = 0;
+  bool stallReported = false;
+
+  // --- the worker and its queue
+  std::thread worker;
+  std::mutex queueMutex;
+  std::condition_variable queueCv;
+  std::deque<std::function<void()>> queue;
+  bool workerQuit = false;
+  GstBus* wakeableBus = nullptr;  // the pipeline's bus while the bus thread runs
+  std::atomic<std::int64_t> busySinceMs{0};  // when the running command began; 0 idle
+  std::atomic<bool> targetPlaying{false};     // owner: the last state asked for is PLAYING
+  std::atomic<bool> pipelinePlaying{false};   // worker: the pipeline was set to PLAYING
+  // The renderer reached READY while building: the sound server answered,
+  // so a build that takes long is busy with the file.
+  std::atomic<bool> rendererOpened{false};
 
   // --- length count for files without a length header (frame_scan.h)
   std::thread scanThread;
@@ -61,14 +103,14 @@ struct Player::Impl {
 
   // --- bus thread
   std::thread busThread;
-  std::atomic<bool> busQuit{false};
 
   // --- shared between the owner, the bus thread and the streaming threads
-  std::mutex eventMutex;
+  std::mutex eventMutex;  // also guards notify
   std::deque<GraphEvent> events;
+  std::function<void()> notify;
 
-  // Serialises every seek, from the owner and from the bus thread, and
-  // guards the region and segment bookkeeping.
+  // Serialises the bookkeeping of every seek, from the owner and from the
+  // bus thread; never held while GStreamer is called.
   std::mutex seekMutex;
   Region region;
   bool segmentSeekActive = false;  // the running segment ends in SEGMENT_DONE
@@ -76,41 +118,65 @@ struct Player::Impl {
   guint32 segmentSeqnum = 0;       // seqnum of the seek that made the running segment
   std::atomic<guint32> parserSegmentSeqnum{0};  // last segment out of the parser
   std::vector<guint32> wrapSeqnums;  // seeks that wrapped back to a region's start
+  // Flushing seeks asked for by the owner and carried out by the worker;
+  // while they differ the position is the target of the newest.
+  std::atomic<std::uint64_t> requestedSeeks{0};
+  std::atomic<std::uint64_t> appliedSeeks{0};
 
   std::mutex heardMutex;
   std::vector<HeardSegment> heardSegments;  // in arrival order since the last flush
   std::atomic<bool> eosSeen{false};
-  std::atomic<std::int64_t> lastDurationNs{-1};
+  std::atomic<bool> eosReachedRenderer{false};  // since the last flush
+  std::atomic<std::int64_t> knownDurationNs{-1};
   std::atomic<std::int64_t> seekTargetNs{0};  // position until the renderer has a segment
 
-  // pipeline helpers (player_pipeline.cpp)
+  // worker (player_worker.cpp)
+  void post(std::function<void()> command);
+  void workerLoop();
+  // Asks the worker to tear down and end; joins it within `waitMs` or
+  // leaves it to end on its own. True when it ended in time.
+  bool finishWorker(int waitMs);
+  bool workerStuck(std::int64_t forMs) const;
+  // Owner thread, while playing: reports a pipeline that stopped answering.
+  void checkStall(std::int64_t positionNs);
+
+  // pipeline helpers (player_pipeline.cpp), worker thread
   int build(const std::filesystem::path& path, ParserKind kind);
   void teardown();
   int waitPreroll();
   int failWith(int code, const std::string& text);
+  void setPipelineState(GstState state);
 
   // events (player_events.cpp)
   void startBusThread();
   void stopBusThread();
   void busLoop();
-  void handleMessage(GstMessage* message);
+  // False when the bus thread must end.
+  bool handleMessage(GstMessage* message);
   void pushEvent(GraphEvent event);
   void onSegmentDone(guint32 seqnum);
-  // Starts the segment that plays from `fromNs` (seekMutex held): up to the
-  // armed region's end, or one chunk, or on to the end of the stream.
-  void startSegment(GstClockTime fromNs, bool flush);
+  // Plans the segment that plays from `fromNs` (seekMutex held): up to the
+  // armed region's end, or one chunk, or on to the end of the stream. The
+  // seek is returned for the caller to hand to the worker.
+  GstEvent* planSegment(GstClockTime fromNs, bool flush);
+  // The seek that follows the segment of `seqnum` (seekMutex held); nullptr
+  // when there is none or that segment is stale.
+  GstEvent* planNextSegment(guint32 seqnum);
+  // Owner thread: a flushing seek to `fromNs` (seekMutex held).
+  void seekFlushing(GstClockTime fromNs);
   void installParserProbe();
   void checkWrapHeard();
+  void wakeBus();
 
   // positions and seeking (player_seek.cpp)
   std::int64_t heardPositionNs();
   // Also gives the seqnum of the segment being heard (0 when none).
   std::int64_t heardPosition(guint32* seqnum);
-  std::int64_t durationNs();
-  // Seeks the pipeline at rate 1 in time; a stop of GST_CLOCK_TIME_NONE
-  // means the end of the stream.
-  bool sendSeek(GstSeekFlags flags, GstSeekType startType, GstClockTime startNs,
-                GstClockTime stopNs, guint32* seqnum);
+  std::int64_t durationNs() const;
+  void refreshDuration();  // worker and bus thread
+  // Worker: sends a seek of the chain unless a later seek replaced it.
+  void sendChainSeek(GstEvent* seek);
+  void sendFlushingSeek(GstEvent* seek, std::uint64_t ticket);
   void installRendererProbe();
 };
 

@@ -56,13 +56,13 @@ bool isInside(GstObject* object, GstElement* element) {
 
 int Player::Impl::failWith(int code, const std::string& text) {
   teardown();
-  errorText = limitErrorText(text);
+  buildErrorText = limitErrorText(text);
   return code;
 }
 
 int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   ensureGstInit();
-  errorText.clear();
+  buildErrorText.clear();
 
   // The file must be readable; the plain path also needs it to begin with a
   // frame (an elementary-stream parser has no business with tags or junk in
@@ -146,14 +146,21 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   }
   int code = waitPreroll();
   if (code != kOk) return code;
+  refreshDuration();
+  GstEvent* first = nullptr;
   {
-    // From the start as a chain of segments (see startSegment).
+    // From the start as a chain of segments (see planSegment).
     std::lock_guard<std::mutex> lock(seekMutex);
-    startSegment(0, true);
+    first = planSegment(0, true);
   }
+  gst_element_send_event(pipeline, first);
   code = waitPreroll();
   if (code != kOk) return code;
-  isBuilt = true;
+  refreshDuration();
+  {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    wakeableBus = gst_element_get_bus(pipeline);
+  }
   startBusThread();
   scanCancel = false;
   scanThread = std::thread([this, path] {
@@ -173,20 +180,28 @@ int Player::Impl::waitPreroll() {
     const GstClockTime now = gst_util_get_timestamp();
     if (now >= deadline) {
       code = kErrTimeout;
-      errorText = "The file did not become ready to play in time.";
+      buildErrorText = "The file did not become ready to play in time.";
       break;
     }
     GstMessage* message = gst_bus_timed_pop_filtered(
         bus, deadline - now,
-        GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS));
+        GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS |
+                       GST_MESSAGE_STATE_CHANGED));
     if (!message) continue;
     switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_STATE_CHANGED:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(renderer)) {
+          GstState state = GST_STATE_NULL;
+          gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+          if (state >= GST_STATE_READY) rendererOpened = true;
+        }
+        break;
       case GST_MESSAGE_ASYNC_DONE:
         done = true;
         break;
       case GST_MESSAGE_EOS:
         code = kErrFormat;
-        errorText = "The file holds no MPEG audio frames.";
+        buildErrorText = "The file holds no MPEG audio frames.";
         done = true;
         break;
       case GST_MESSAGE_ERROR: {
@@ -205,7 +220,7 @@ int Player::Impl::waitPreroll() {
         } else {
           code = kErrState;
         }
-        errorText = error->message ? error->message : "Playback failed.";
+        buildErrorText = error->message ? error->message : "Playback failed.";
         g_clear_error(&error);
         g_free(debug);
         done = true;
@@ -218,13 +233,44 @@ int Player::Impl::waitPreroll() {
   }
   gst_object_unref(bus);
   if (code != kOk) {
-    const std::string text = errorText;
+    const std::string text = buildErrorText;
     return failWith(code, text);
   }
   return kOk;
 }
 
+void Player::Impl::setPipelineState(GstState state) {
+  if (!pipeline) return;
+  // Cleared before pausing: a chain seek made from now on waits for the run.
+  if (state != GST_STATE_PLAYING) pipelinePlaying = false;
+  if (gst_element_set_state(pipeline, state) == GST_STATE_CHANGE_FAILURE) {
+    // The bus usually tells why as well; this one is never lost.
+    pushEvent(GraphEvent{GraphEventCode::ErrorAbort, state == GST_STATE_PLAYING
+                                                          ? "Playback could not be started."
+                                                          : "Playback could not be paused."});
+    return;
+  }
+  if (state != GST_STATE_PLAYING) return;
+  pipelinePlaying = true;
+  wakeBus();  // a wrap may wait to be heard
+  if (deferredChainSeek) {
+    GstEvent* seek = deferredChainSeek;
+    deferredChainSeek = nullptr;
+    sendChainSeek(seek);
+  }
+}
+
 void Player::Impl::teardown() {
+  rendererOpened = false;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    if (wakeableBus) gst_object_unref(wakeableBus);
+    wakeableBus = nullptr;
+  }
+  if (deferredChainSeek) gst_event_unref(deferredChainSeek);
+  deferredChainSeek = nullptr;
+  targetPlaying = false;
+  pipelinePlaying = false;
   stopBusThread();
   scanCancel = true;
   if (scanThread.joinable()) scanThread.join();
@@ -240,7 +286,6 @@ void Player::Impl::teardown() {
   }
   if (frameParser) gst_object_unref(frameParser);
   pipeline = source = parser = frameParser = decoder = volume = balance = renderer = nullptr;
-  isBuilt = false;
   {
     std::lock_guard<std::mutex> lock(seekMutex);
     region = Region{};
@@ -254,7 +299,8 @@ void Player::Impl::teardown() {
     heardSegments.clear();
   }
   eosSeen = false;
-  lastDurationNs = -1;
+  eosReachedRenderer = false;
+  knownDurationNs = -1;
   seekTargetNs = 0;
   std::lock_guard<std::mutex> lock(eventMutex);
   events.clear();

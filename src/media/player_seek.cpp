@@ -33,6 +33,9 @@ GstPadProbeReturn onRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
   } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
     std::lock_guard<std::mutex> lock(impl->heardMutex);
     impl->heardSegments.clear();
+    impl->eosReachedRenderer = false;
+  } else if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
+    impl->eosReachedRenderer = true;
   }
   return GST_PAD_PROBE_OK;
 }
@@ -95,6 +98,9 @@ static GstClockTime heardRunningTime(GstElement* pipeline) {
 std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
   if (seqnum) *seqnum = 0;
   if (!pipeline) return 0;
+  // A seek handed to the worker and not yet made: the sound is about to
+  // start at its target.
+  if (requestedSeeks != appliedSeeks) return seekTargetNs.load();
   const GstClockTime rt = heardRunningTime(pipeline);
   std::lock_guard<std::mutex> lock(heardMutex);
   if (heardSegments.empty()) return seekTargetNs.load();
@@ -119,36 +125,88 @@ std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
 
 std::int64_t Player::Impl::heardPositionNs() { return heardPosition(nullptr); }
 
-std::int64_t Player::Impl::durationNs() {
-  if (!pipeline) return 0;
+std::int64_t Player::Impl::durationNs() const {
   // Counted frames beat the parser's estimate when the file has no header.
   if (const std::int64_t counted = scannedDurationNs; counted > 0) return counted;
-  gint64 duration = -1;
-  if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
-    lastDurationNs = duration;
-  } else if (lastDurationNs < 0 && frameParser) {
-    // Without a length header the parser knows the length only after a
-    // while; until then convert the audio's byte size at the frames' rate.
-    GstPad* sink = gst_element_get_static_pad(frameParser, "sink");
-    GstPad* src = gst_element_get_static_pad(frameParser, "src");
-    gint64 bytes = -1;
-    const bool estimated =
-        gst_pad_peer_query_duration(sink, GST_FORMAT_BYTES, &bytes) && bytes > 0 &&
-        gst_pad_query_convert(src, GST_FORMAT_BYTES, bytes, GST_FORMAT_TIME, &duration) &&
-        duration > 0;
-    gst_object_unref(sink);
-    gst_object_unref(src);
-    if (estimated) return duration;
-  }
-  return std::max<std::int64_t>(lastDurationNs.load(), 0);
+  return std::max<std::int64_t>(knownDurationNs.load(), 0);
 }
 
-bool Player::Impl::sendSeek(GstSeekFlags flags, GstSeekType startType, GstClockTime startNs,
-                            GstClockTime stopNs, guint32* seqnum) {
-  GstEvent* seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, startType, startNs,
-                                      GST_SEEK_TYPE_SET, stopNs);
-  if (seqnum) *seqnum = gst_event_get_seqnum(seek);
-  return gst_element_send_event(pipeline, seek);
+void Player::Impl::refreshDuration() {
+  if (!pipeline) return;
+  gint64 duration = -1;
+  if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+    knownDurationNs = duration;
+    return;
+  }
+  if (knownDurationNs > 0 || !frameParser) return;
+  // Without a length header the parser knows the length only after a
+  // while; until then convert the audio's byte size at the frames' rate.
+  GstPad* sink = gst_element_get_static_pad(frameParser, "sink");
+  GstPad* src = gst_element_get_static_pad(frameParser, "src");
+  gint64 bytes = -1;
+  if (gst_pad_peer_query_duration(sink, GST_FORMAT_BYTES, &bytes) && bytes > 0 &&
+      gst_pad_query_convert(src, GST_FORMAT_BYTES, bytes, GST_FORMAT_TIME, &duration) &&
+      duration > 0) {
+    knownDurationNs = duration;
+  }
+  gst_object_unref(sink);
+  gst_object_unref(src);
+}
+
+void Player::Impl::seekFlushing(GstClockTime fromNs) {
+  eosSeen = false;
+  seekTargetNs = std::int64_t(fromNs);
+  GstEvent* seek = planSegment(fromNs, true);
+  const std::uint64_t ticket = ++requestedSeeks;
+  post([this, seek, ticket] { sendFlushingSeek(seek, ticket); });
+}
+
+void Player::Impl::sendFlushingSeek(GstEvent* seek, std::uint64_t ticket) {
+  if (deferredChainSeek) {
+    gst_event_unref(deferredChainSeek);
+    deferredChainSeek = nullptr;
+  }
+  // A later seek is queued behind this one: it replaces this one anyway.
+  if (!pipeline || ticket != requestedSeeks) {
+    gst_event_unref(seek);
+  } else {
+    gst_element_send_event(pipeline, seek);
+  }
+  appliedSeeks = ticket;
+}
+
+void Player::Impl::sendChainSeek(GstEvent* seek) {
+  bool current = false;
+  {
+    std::lock_guard<std::mutex> lock(seekMutex);
+    current = gst_event_get_seqnum(seek) == segmentSeqnum;
+  }
+  if (!pipeline || !current) {
+    gst_event_unref(seek);
+    return;
+  }
+  if (!pipelinePlaying) {
+    // Paused: the sink holds the stream until playback resumes, and a
+    // non-flushing seek would wait for that. Sent by the next run.
+    if (deferredChainSeek) gst_event_unref(deferredChainSeek);
+    deferredChainSeek = seek;
+    return;
+  }
+  gdouble rate = 1;
+  GstFormat format = GST_FORMAT_TIME;
+  GstSeekFlags flags = GST_SEEK_FLAG_NONE;
+  GstSeekType startType = GST_SEEK_TYPE_SET, stopType = GST_SEEK_TYPE_SET;
+  gint64 start = 0, stop = -1;
+  gst_event_parse_seek(seek, &rate, &format, &flags, &startType, &start, &stopType, &stop);
+  const guint32 seqnum = gst_event_get_seqnum(seek);
+  if (gst_element_send_event(pipeline, seek)) return;
+  // The gapless continuation was refused: continue with a flushing one
+  // (a short break in the sound) rather than let the sound end unnoticed.
+  GstEvent* again = gst_event_new_seek(rate, format, GstSeekFlags(flags | GST_SEEK_FLAG_FLUSH),
+                                       startType, start, stopType, stop);
+  gst_event_set_seqnum(again, seqnum);
+  if (gst_element_send_event(pipeline, again)) return;
+  pushEvent(GraphEvent{GraphEventCode::ErrorAbort, "Playback could not continue."});
 }
 
 }  // namespace media

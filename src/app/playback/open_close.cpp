@@ -36,8 +36,12 @@ QString repairProgram() {
 }
 
 // Builds the Player for `mp3`, first with one parse path, then with the
-// other; on failure leaves the last error text in `error`.
-std::unique_ptr<media::Player> buildPlayer(AppState& s, const QString& mp3, std::string& error) {
+// other; on failure leaves the last failure's code and text. The second path
+// is tried only when the first may have failed for its own sake (the file's
+// form or an element of that path); no output device, an unreadable file or
+// a sound server that does not answer fails both alike.
+std::unique_ptr<media::Player> buildPlayer(AppState& s, const QString& mp3, int& code,
+                                           std::string& error) {
   auto player = std::make_unique<media::Player>();
   std::weak_ptr<int> alive = s.aliveToken;
   AppState* self = &s;
@@ -49,11 +53,50 @@ std::unique_ptr<media::Player> buildPlayer(AppState& s, const QString& mp3, std:
   });
   const std::filesystem::path path = toPath(mp3);
   for (media::ParserKind kind : {media::ParserKind::Mp3Parser, media::ParserKind::Mpeg1Splitter}) {
-    if (player->buildGraph(path, kind) == media::kOk) return player;
+    code = player->buildGraph(path, kind);
+    if (code == media::kOk) return player;
     error = player->lastErrorText();
+    if (code != media::kErrFormat && code != media::kErrMissingElement) break;
   }
   player->close();
   return nullptr;
+}
+
+// Repairs a copy of `mp3` made beside it and builds the Player on the copy.
+// Only when that builds is the learner's file replaced by the copy, the
+// original kept as "<mp3>.bak" (`backup` names it then); otherwise the copy
+// is removed and the original stays as it was. The Player keeps playing the
+// file it opened, which is then the repaired one under the original name.
+std::unique_ptr<media::Player> repairAndBuild(AppState& s, const QString& mp3, QString& backup,
+                                              int& code, std::string& error) {
+  const QFileInfo info(mp3);
+  const QString copy = info.dir().filePath(QStringLiteral(".") + info.fileName() +
+                                           QStringLiteral(".repair.mp3"));
+  QFile::remove(copy);
+  if (!QFile::copy(mp3, copy)) return nullptr;
+  makeWritable(copy);
+  s.ui.runRepairDialog(repairProgram(), {copy, QStringLiteral("-f"), QStringLiteral("-nb")});
+  QFile::remove(copy + QStringLiteral(".bak"));
+  std::unique_ptr<media::Player> player = buildPlayer(s, copy, code, error);
+  if (!player) {
+    QFile::remove(copy);
+    return nullptr;
+  }
+  const QString bak = mp3 + QStringLiteral(".bak");
+  QFile::remove(bak);
+  if (!QFile::rename(mp3, bak)) {
+    player->close();
+    QFile::remove(copy);
+    return nullptr;
+  }
+  if (!QFile::rename(copy, mp3)) {
+    player->close();
+    QFile::remove(copy);
+    QFile::rename(bak, mp3);
+    return nullptr;
+  }
+  backup = bak;
+  return player;
 }
 
 void setOffsetControls(AppState& s, std::int32_t offsetMs, bool enabled) {
@@ -102,12 +145,13 @@ void AppState::openFile(const QString& path) {
   }
 
   std::string error;
-  std::unique_ptr<media::Player> newPlayer = buildPlayer(*this, mp3, error);
-  if (!newPlayer) {
-    // Neither parse path takes the file: repair it once, whatever the
-    // repair's outcome, and try both again.
-    ui.runRepairDialog(repairProgram(), {mp3, QStringLiteral("-f")});
-    newPlayer = buildPlayer(*this, mp3, error);
+  int code = media::kOk;
+  std::unique_ptr<media::Player> newPlayer = buildPlayer(*this, mp3, code, error);
+  if (!newPlayer && code == media::kErrFormat) {
+    // Neither parse path takes the file's form: repair it once (on a copy)
+    // and try both again. Other causes are not the file's fault.
+    QString backup;
+    newPlayer = repairAndBuild(*this, mp3, backup, code, error);
   }
   if (!newPlayer) {
     showError(*this, formatText(stringText(kTextLoadFailed), {QString::fromStdString(error)}));
@@ -125,6 +169,7 @@ void AppState::openFile(const QString& path) {
   playCount = 0;
   wrapLedger.cleared();
   heldEvents.clear();
+  errorsWhileIdle.clear();
   mp3Path = mp3;
   lrcPath = lrc;
 
@@ -173,6 +218,7 @@ bool AppState::closeFile() {
   player.reset();
   wrapLedger.cleared();
   heldEvents.clear();
+  errorsWhileIdle.clear();
   loaded = 0;
   playState = 0;
 

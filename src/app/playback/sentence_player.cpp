@@ -177,6 +177,13 @@ void AppState::playPause() {
     views.toolbar->updateToolbarStates();
   }
   setStatusPart(*this, 0, stringText(kTextPlaying));
+  if (!errorsWhileIdle.empty()) {
+    // The pipeline failed while paused or stopped: report it now, as an
+    // error during playback.
+    heldEvents.push_front(errorsWhileIdle.front());
+    errorsWhileIdle.clear();
+    onGraphEvent();
+  }
 }
 
 void AppState::stopPlayback() {
@@ -255,7 +262,11 @@ void AppState::onGraphEvent() {
   auto handle = [this](const media::GraphEvent& e) {
     switch (e.code) {
       case media::GraphEventCode::ErrorAbort:
-        if (playState != 2) return true;
+        if (playState != 2) {
+          // Kept for the next start, which reports it.
+          if (errorsWhileIdle.empty()) errorsWhileIdle.push_back(e);
+          return true;
+        }
         stopPlayback();
         showError(*this, formatText(stringText(kTextPlaybackError), {QString::fromStdString(e.errorText)}));
         return false;

@@ -123,10 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The repair program runs once, as a program with an argument list (never a
-// shell line), with the full MP3 path, and really ends. It is taken from the
-// program's folder before PATH.
-TEST_F(OpenFile, UnplayableMp3IsRepairedOnceWithItsFullPath) {
-  writeFile("weird name; rm -rf x.mp3", QByteArray("no audio here\n").repeated(100));
+// shell line), on a copy beside the MP3 named by its full path, and really
+// ends. It is taken from the program's folder before PATH. A repair that
+// does not make the file play leaves the learner's file as it was, with no
+// backup and no copy left behind.
+TEST_F(OpenFile, UnplayableMp3IsRepairedOnceOnACopy) {
+  const QByteArray junk = QByteArray("no audio here\n").repeated(100);
+  writeFile("weird name; rm -rf x.mp3", junk);
   writeFile("weird name; rm -rf x.lrc", lrcText({0}));
   for (const bool beside : {false, true}) {
     SCOPED_TRACE(beside ? "mp3val beside the program" : "mp3val on PATH");
@@ -150,10 +153,15 @@ TEST_F(OpenFile, UnplayableMp3IsRepairedOnceWithItsFullPath) {
     } else {
       EXPECT_EQ(run[0], QStandardPaths::findExecutable("mp3val"));
     }
-    EXPECT_EQ(run.mid(1), (QStringList{path("weird name; rm -rf x.mp3"), QStringLiteral("-f")}));
+    EXPECT_EQ(run.mid(1), (QStringList{path(".weird name; rm -rf x.mp3.repair.mp3"),
+                                       QStringLiteral("-f"), QStringLiteral("-nb")}));
     EXPECT_EQ(ui_.repairExitCodes.back(), 0) << "mp3val did not run";
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_TRUE(ui_.messages.front().text.startsWith(QStringLiteral("载入失败：\r\n")));
+    EXPECT_EQ(readFile("weird name; rm -rf x.mp3"), junk);
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*.bak", "*.repair.mp3", ".*.repair.mp3"},
+                                          QDir::Files | QDir::Hidden),
+              QStringList{});
   }
 }
 

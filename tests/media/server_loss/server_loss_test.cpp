@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "media_fixtures.h"
@@ -77,6 +79,83 @@ TEST(SoundServerLoss, PlaybackFailureArrivesAsErrorAbort) {
   EXPECT_FALSE(abort.errorText.empty());
   EXPECT_LE(abort.errorText.size(), 255u);
   player.close();
+}
+
+// Runs `f` and returns how long it took in milliseconds.
+template <typename F>
+long long timedMs(F f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                start)
+      .count();
+}
+
+// Waits (polling the position, as the sentence player's tick does) for an
+// ErrorAbort; every call must come back at once meanwhile.
+bool waitForAbort(media::Player& player, int guardMs, long long& slowestMs) {
+  for (int waited = 0; waited < guardMs; waited += 20) {
+    slowestMs = std::max(slowestMs, timedMs([&] { player.positionMs(); }));
+    slowestMs = std::max(slowestMs, timedMs([&] { player.atEnd(); }));
+    for (const auto& e : takeEvents(player)) {
+      if (e.code == media::GraphEventCode::ErrorAbort) return !e.errorText.empty();
+    }
+    waitMs(20);
+  }
+  return false;
+}
+
+// A sound server that stops answering (SIGSTOP) while a file plays: no
+// call on the owner's thread waits on it, the failure is reported within
+// seconds, opening meanwhile fails in bounded time, and once the server
+// answers again (SIGCONT) a new open plays.
+TEST(SoundServerLoss, HungServerNeverHoldsTheCaller) {
+  if (serverPid <= 0) ASSERT_TRUE(startServer()) << "the test's own sound server did not start";
+  TempDir dir;
+  const auto file = makeToneMp3(dir, "tone.mp3", {{20, 440}});
+  media::Player player;
+  ASSERT_EQ(player.buildGraph(file, media::ParserKind::Mp3Parser), media::kOk)
+      << player.lastErrorText();
+  ASSERT_EQ(player.run(), media::kOk);
+  for (int i = 0; i < 400 && player.positionMs() < 500; ++i) waitMs(20);
+
+  ASSERT_EQ(kill(serverPid, SIGSTOP), 0);
+  long long slowest = 0;
+  // Seeks, pauses and runs while the server hangs.
+  slowest = std::max(slowest, timedMs([&] { player.seekMs(3000); }));
+  slowest = std::max(slowest, timedMs([&] { player.pause(); }));
+  slowest = std::max(slowest, timedMs([&] { player.run(); }));
+  slowest = std::max(slowest, timedMs([&] { player.seekMs(6000); }));
+  EXPECT_TRUE(waitForAbort(player, 15000, slowest)) << "no ErrorAbort while the server hangs";
+  slowest = std::max(slowest, timedMs([&] { player.stop(); }));
+  slowest = std::max(slowest, timedMs([&] { player.close(); }));
+  EXPECT_LE(slowest, 100) << "a call waited on the hung server";
+
+  // Opening while the server hangs fails within seconds.
+  media::Player other;
+  int code = media::kOk;
+  const long long openMs =
+      timedMs([&] { code = other.buildGraph(file, media::ParserKind::Mp3Parser); });
+  EXPECT_NE(code, media::kOk);
+  EXPECT_LE(openMs, 8000);
+  EXPECT_FALSE(other.lastErrorText().empty());
+
+  ASSERT_EQ(kill(serverPid, SIGCONT), 0);
+  // The server answers again: the next open plays.
+  bool played = false;
+  for (int attempt = 0; attempt < 3 && !played; ++attempt) {
+    if (other.buildGraph(file, media::ParserKind::Mp3Parser) != media::kOk) {
+      waitMs(1000);
+      continue;
+    }
+    ASSERT_EQ(other.run(), media::kOk);
+    for (int i = 0; i < 250 && !played; ++i) {
+      waitMs(20);
+      played = other.positionMs() > 300;
+    }
+  }
+  EXPECT_TRUE(played) << "no playback after the server came back";
+  other.close();
 }
 
 }  // namespace
