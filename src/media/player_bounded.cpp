@@ -24,11 +24,15 @@ void Player::seekSpanMs(std::int32_t startMs, std::int32_t endMs) {
   // A plain (not segment) seek with a stop: the parser ends the stream at
   // the stop and the decoder's output is clipped there, so the chain of
   // segments that normal playback runs is not resumed.
+  GstEvent* seek = gst_event_new_seek(
+      1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+      GST_SEEK_TYPE_SET, GstClockTime(start), GST_SEEK_TYPE_SET,
+      end > start ? GstClockTime(end) : GstClockTime(start));
+  d.segmentSeqnum = gst_event_get_seqnum(seek);
   d.segmentSeekActive = false;
   d.segmentStopNs = GstClockTime(end);
-  d.sendSeek(GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-             GstClockTime(start), end > start ? GstClockTime(end) : GstClockTime(start),
-             &d.segmentSeqnum);
+  const std::uint64_t ticket = ++d.requestedSeeks;
+  d.post([&d, seek, ticket] { d.sendFlushingSeek(seek, ticket); });
 }
 
 }  // namespace media

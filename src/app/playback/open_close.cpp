@@ -74,7 +74,7 @@ std::unique_ptr<media::Player> repairAndBuild(AppState& s, const QString& mp3, Q
                                            QStringLiteral(".repair.mp3"));
   QFile::remove(copy);
   if (!QFile::copy(mp3, copy)) return nullptr;
-  makeWritable(copy);
+  core::makeWritable(toPath(copy));
   s.ui.runRepairDialog(repairProgram(), {copy, QStringLiteral("-f"), QStringLiteral("-nb")});
   QFile::remove(copy + QStringLiteral(".bak"));
   std::unique_ptr<media::Player> player = buildPlayer(s, copy, code, error);
