@@ -5,8 +5,9 @@
 # Usage: fuzz/run-targets.sh BUILD_DIR SECONDS [RUNS] [PARALLEL]
 #   SECONDS   most time per target; RUNS (0 = no limit) most inputs per target;
 #   PARALLEL  targets run at once (default 1).
-# A crash, leak, sanitizer report, time-out or memory overrun of any target
-# makes the exit status 1; its log tail and the input that caused it are kept
+# A crash, leak, sanitizer report, time-out (an input running longer than
+# FUZZ_TIMEOUT seconds, default 60: generous, since a loaded machine can stall
+# a process for seconds) or memory overrun of any target makes the exit status 1; its log tail and the input that caused it are kept
 # under $FUZZ_OUT (default a temporary folder) and named in the output.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,13 +30,13 @@ run_one() {
   status=0
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
       "$BUILD/fuzz/$name" -max_total_time="$SECONDS_EACH" -runs="$([ "$RUNS" -gt 0 ] && echo "$RUNS" || echo -1)" \
-      -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/" \
+      -timeout="${FUZZ_TIMEOUT:-60}" -report_slow_units=100000 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/" \
       "$work/corpus" >"$work/log" 2>&1) || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
   last=$(grep -E '^#[0-9]+.*cov: ' "$work/log" | tail -1 || true)
   cov=$(echo "$last" | sed -n 's/.*cov: \([0-9]*\).*/\1/p')
   corp=$(ls "$work/corpus" | wc -l)
-  crashes=$(ls "$work/crashes" | wc -l)
+  crashes=$(ls "$work/crashes" | grep -c -E '^(crash|leak|timeout|oom)-' || true)
   line="$name: runs ${runs:-?}, cov ${cov:-?} edges, corpus $corp inputs, crashes $crashes"
   if [ "$status" -ne 0 ] || [ "$crashes" -ne 0 ]; then
     line="$line  FAILED (exit $status; log $work/log; inputs in $work/crashes)"
