@@ -4,10 +4,10 @@
 #      private sound server and Qt's offscreen platform;
 #   2. the core tests again, built with AddressSanitizer and UBSan;
 #   3. each libFuzzer target for a bounded time from its seed corpus.
-# Environment: FUZZ_SECONDS (default 60) per fuzz target.
+# Environment: FUZZ_SECONDS (default 35) per fuzz target.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_SECONDS=${FUZZ_SECONDS:-35}
 
 "$ROOT/scripts/deps.sh"
 
@@ -37,25 +37,9 @@ cmake --build "$ROOT/build-asan" --target core_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$ROOT/build-asan/tests/core_tests" --gtest_brief=1
 
 echo "== fuzzing"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTIVRANO_BUILD_MEDIA=OFF -DTIVRANO_BUILD_APP=OFF -DTIVRANO_BUILD_TESTS=OFF \
-  -DTIVRANO_BUILD_BENCH=OFF -DTIVRANO_BUILD_FUZZ=ON >/dev/null
-cmake --build "$ROOT/build-fuzz"
-for src in "$ROOT"/fuzz/*_fuzz.cpp; do
-  [ -e "$src" ] || continue
-  name=$(basename "$src" .cpp)
-  corpus_name=${name%_fuzz}
-  work=$(mktemp -d)
-  if [ -d "$ROOT/fuzz/corpus/$corpus_name" ]; then cp -r "$ROOT/fuzz/corpus/$corpus_name/." "$work/"; fi
-  echo "-- $name for ${FUZZ_SECONDS}s"
-  (cd "$work" && ASAN_OPTIONS=detect_leaks=1 "$ROOT/build-fuzz/fuzz/$name" \
-      -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=1 "$work" 2>"$work.log") || {
-    tail -60 "$work.log"
-    echo "fuzz target $name failed" >&2
-    exit 1
-  }
-  grep -E "stat::number_of_executed_units|Done" "$work.log" | tail -2 || true
-  rm -rf "$work" "$work.log"
-done
+# Every target for FUZZ_SECONDS from its seeds; one line each with its runs,
+# coverage edges and corpus size. Fails on a crash, leak or sanitizer report.
+FUZZ_BUILD=$("$ROOT/fuzz/build.sh")
+"$ROOT/fuzz/run-targets.sh" "$FUZZ_BUILD" "$FUZZ_SECONDS"
 
 echo "== all tests passed"

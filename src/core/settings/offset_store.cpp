@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <string_view>
 
 #include "core/settings/data_folder.h"
 #include "core/settings/md5.h"
@@ -85,27 +84,33 @@ std::string offsetFileName(const Digest& digest) {
 int32_t readOffset(const Digest& digest) {
   const fs::path path = offsetFilePath(digest);
   if (path.empty()) return 0;
-  int32_t value = 0;
   Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return 0;
   uint8_t b[4];
-  if (fd.get() >= 0 && readFully(fd.get(), b, 4) == 4) {
-    value = static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) |
-                                 (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
-  }
-  return clampOffsetMs(value);
+  const ssize_t got = readFully(fd.get(), b, 4);
+  if (got < 0) return 0;
+  return offsetFromFileBytes({reinterpret_cast<const char*>(b), static_cast<size_t>(got)});
 }
 
 int32_t clampOffsetMs(int64_t offsetMs) {
   return static_cast<int32_t>(std::clamp<int64_t>(offsetMs, -kMaxOffsetMs, kMaxOffsetMs));
 }
 
+int32_t offsetFromFileBytes(std::string_view bytes) {
+  if (bytes.size() < 4) return 0;
+  auto at = [&](size_t k) { return uint32_t(static_cast<unsigned char>(bytes[k])); };
+  return clampOffsetMs(static_cast<int32_t>(at(0) | (at(1) << 8) | (at(2) << 16) | (at(3) << 24)));
+}
+
+std::string offsetFileBytes(int32_t offsetMs) {
+  const auto v = static_cast<uint32_t>(offsetMs);
+  return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+}
+
 bool writeOffset(const Digest& digest, int32_t offsetMs) {
   const fs::path path = offsetFilePath(digest);
   if (path.empty()) return false;
-  const auto v = static_cast<uint32_t>(offsetMs);
-  const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
-                         char((v >> 24) & 0xFF)};
-  return replaceFileContents(path, std::string_view(bytes, 4)) == 0;
+  return replaceFileContents(path, offsetFileBytes(offsetMs)) == 0;
 }
 
 }  // namespace core

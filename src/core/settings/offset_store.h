@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -30,6 +31,14 @@ std::string offsetFileName(const Digest& digest);
 // The stored offset in ms, clamped to [-2000, 2000]; 0 when there is no
 // offset file or it is shorter than 4 bytes. Locates the data folder anew.
 int32_t readOffset(const Digest& digest);
+
+// The offset that an offset file holding `bytes` gives: the first four bytes
+// as a signed little-endian integer, clamped to [-2000, 2000]; 0 when there
+// are fewer than four. Bytes after the fourth are not looked at.
+int32_t offsetFromFileBytes(std::string_view bytes);
+
+// The content writeOffset stores for `offsetMs`: 4 bytes, signed little-endian.
+std::string offsetFileBytes(int32_t offsetMs);
 
 // Stores `offsetMs` as 4 bytes, signed little-endian, replacing an existing
 // file (also a read-only one) in one step. Locates the data folder anew.

@@ -96,8 +96,11 @@ Settings loadSettings() {
   const std::optional<std::string> bytes =
       fs::is_regular_file(path, ec) ? readFile(path) : std::nullopt;
   if (!bytes) return s;
-  const ProfileFile file = ProfileFile::parse(*bytes);
+  return settingsFromProfile(ProfileFile::parse(*bytes));
+}
 
+Settings settingsFromProfile(const ProfileFile& file) {
+  Settings s;
   for (const IntKey& k : kKeysBeforeDestFile) {
     if (k.field != &Settings::volume) s.*k.field = file.getInt(kSection, k.name, s.*k.field);
   }
@@ -129,6 +132,11 @@ bool saveSettings(const Settings& s) {
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) < kMaxOptionsFileBytes) {
     if (auto bytes = readFile(path)) file = ProfileFile::parse(*bytes);
   }
+  writeSettingsToProfile(file, s);
+  return replaceFileContents(path, file.toBytes()) == 0;
+}
+
+void writeSettingsToProfile(ProfileFile& file, const Settings& s) {
   auto setInt = [&file](std::u16string_view key, int32_t v) {
     std::string digits = std::to_string(v);
     file.setString(kSection, key, std::u16string(digits.begin(), digits.end()));
@@ -142,8 +150,6 @@ bool saveSettings(const Settings& s) {
   }
   file.setString(kSection, kDestFileKey, cutText(s.follow_destFile, kMaxDestFileUnits));
   for (const IntKey& k : kKeysAfterDestFile) setInt(k.name, s.*k.field);
-
-  return replaceFileContents(path, file.toBytes()) == 0;
 }
 
 }  // namespace core

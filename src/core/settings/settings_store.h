@@ -6,6 +6,8 @@
 
 namespace core {
 
+class ProfileFile;
+
 // The persisted settings, each field named after its key in options.ini.
 // The defaults are those of a missing file.
 struct Settings {
@@ -36,6 +38,14 @@ inline constexpr uint64_t kMaxOptionsFileBytes = 1048576;
 // Brings values read from the file into range (volume already converted to
 // the in-memory scale). Out-of-range values never fail a load.
 Settings clampSettings(Settings s);
+
+// The settings that a parsed options.ini holds: each key of section
+// "options" read over its default, converted and clamped; channel 0.
+Settings settingsFromProfile(const ProfileFile& file);
+
+// Writes all thirteen keys into section "options" of `file` in the write
+// order, volume as the file holds it; other sections and keys stay.
+void writeSettingsToProfile(ProfileFile& file, const Settings& s);
 
 // Locates the data folder and reads options.ini. A missing, unreadable or
 // damaged file gives the defaults; nothing is reported.

@@ -1,5 +1,8 @@
 // Writing a SubtitleTable back as an LRC file: UTF-16LE with byte-order mark,
-// the header as stored, then one "[mm:ss.xx]text\r\n" record per line.
+// the header as stored, then one "[mm:ss.xx]text\r\n" record per line
+// ("[h:mm:ss.xx]" from one hour on).
+
+#include "core/subtitle/lrc_writer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +33,7 @@ std::string lrcBytes(const SubtitleTable& t, int first, int last, std::int64_t b
     const std::int64_t fileMs =
         std::int64_t{line.startMs} - baseMs + t.tagOffsetMs + t.userOffsetMs;
     appendUtf16Le(out, u"[");
-    appendUtf16Le(out, formatLrcTime(saturate(fileMs)));
+    appendUtf16Le(out, formatLrcFileTime(saturate(fileMs)));
     appendUtf16Le(out, u"]");
     appendUtf16Le(out, line.text);
     appendUtf16Le(out, u"\r\n");
@@ -50,9 +53,22 @@ std::u16string formatLrcTime(std::int32_t ms) {
   return std::u16string(buf, buf + n);
 }
 
+std::u16string formatLrcFileTime(std::int32_t ms) {
+  constexpr std::int32_t kHourMs = 3600000;
+  if (ms < kHourMs) return formatLrcTime(ms);
+  const int hours = ms / kHourMs;
+  char buf[16];
+  const int n = std::snprintf(buf, sizeof buf, "%d:", hours);
+  return std::u16string(buf, buf + n) + formatLrcTime(ms - hours * kHourMs);
+}
+
+std::string lrcFileBytes(const SubtitleTable& table) {
+  return lrcBytes(table, 0, table.lineCount() - 1, 0);
+}
+
 int SubtitleTable::save() {
   if (!modified) return 0;
-  const int rc = replaceFileContents(lrcPath, lrcBytes(*this, 0, lineCount() - 1, 0));
+  const int rc = replaceFileContents(lrcPath, lrcFileBytes(*this));
   if (rc == 0) modified = false;
   return rc;
 }

@@ -110,8 +110,9 @@ class SubtitleTable {
   int sentenceCount(SentenceMode mode) const;
 
   // Writes the whole table back to lrcPath when `modified` is set, with the
-  // times as they stood in the file (both offsets added back), as UTF-16LE
-  // with byte-order mark. The file is replaced in one step: on failure the
+  // times as they stood in the file (both offsets added back; an hour field
+  // from one hour on, see formatLrcFileTime), as UTF-16LE with byte-order
+  // mark. The file is replaced in one step: on failure the
   // old file is untouched, `modified` stays set and the errno is returned.
   // Returns 0 when written (then `modified` is cleared) or nothing to do.
   int save();
@@ -124,7 +125,7 @@ class SubtitleTable {
 };
 
 // "mm:ss.xx" with at least two digits per field (minutes unbounded, no hour
-// field); negative times show as 00:00.00 and milliseconds below 10 are
+// field), as the list and the dialogs show a time; negative times show as 00:00.00 and milliseconds below 10 are
 // dropped.
 std::u16string formatLrcTime(std::int32_t ms);
 

@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "core/subtitle/lrc_writer.h"
 #include "core/subtitle/subtitle_table.h"
+#include "core/subtitle/time_value.h"
 #include "core/util/text_codec.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +60,25 @@ TEST(LrcWriter, FormatLrcTime) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(core::formatLrcTime(c.ms), c.text) << c.ms;
+  }
+}
+
+// In a written file a time of an hour or more carries an hour field, since
+// the reader takes minutes only below 60.
+TEST(LrcWriter, FormatLrcFileTime) {
+  struct {
+    std::int32_t ms;
+    std::u16string_view text;
+  } cases[] = {
+      {3599999, u"59:59.99"},     {3600000, u"1:00:00.00"},      {3723500, u"1:02:03.50"},
+      {4500000, u"1:15:00.00"},   {36000000, u"10:00:00.00"},    {-5, u"00:00.00"},
+      {2147483647, u"596:31:23.64"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(core::formatLrcFileTime(c.ms), c.text) << c.ms;
+    if (c.ms >= 0) {
+      EXPECT_EQ(core::parseTimeValue(c.text), c.ms / 10 * 10) << c.ms;
+    }
   }
 }
 
@@ -112,7 +133,7 @@ TEST_F(LrcWriterFiles, SaveWritesTheFileTimesBack) {
       {"BothOffsets", "[offset:-700]\n[00:02.00]A", -2000, u"[offset:-700]\r\n[00:02.00]A\r\n"},
       {"NegativeThroughUserOffset", "[00:00.10]A", 2000, u"[00:00.10]A\r\n"},
       {"NegativeInFile", "[1]A\n[00:01.00]B", 0, u"[00:00.00]A\r\n[00:01.00]B\r\n"},
-      {"HourField", "[1:02:03.50]H", 0, u"[62:03.50]H\r\n"},
+      {"HourField", "[1:02:03.50]H", 0, u"[1:02:03.50]H\r\n"},
       {"SeveralTagsAndComments", "[00:05.00][00:01.00]X\nnote\n\n[00:03.25]Y", 0,
        u"[00:01.00]X\r\n[00:03.25]Y\r\n[00:05.00]X\r\n"},
       {"MillisecondsTruncated", "[00:01.239]Z", 0, u"[00:01.23]Z\r\n"},
@@ -175,7 +196,8 @@ TEST_F(LrcWriterFiles, SaveKeepsLinkAndPermissions) {
 }
 
 TEST_F(LrcWriterFiles, SavedFileReadsBackTheSame) {
-  SubtitleTable t = loaded("\xEF\xBB\xBF[ti:课文]\r[offset:120]\r[00:01.00]你好\r[00:02.50]世界");
+  SubtitleTable t = loaded(
+      "\xEF\xBB\xBF[ti:课文]\r[offset:120]\r[00:01.00]你好\r[00:02.50]世界\r[1:15:00.00]再见");
   t.setLineText(1, u"世界！");
   ASSERT_EQ(t.save(), 0);
   SubtitleTable again;

@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.25)
+# Run before a fuzz target links: every object in each archive of ARCHIVES
+# ("|"-separated) must hold the fuzzer's coverage counters and AddressSanitizer
+# checks; an archive built without them would leave the fuzzer blind inside it.
+string(REPLACE "|" ";" archives "${ARCHIVES}")
+foreach(archive ${archives})
+  execute_process(COMMAND ${NM} -A ${archive} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc
+                  ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot list the symbols of ${archive}")
+  endif()
+  string(REPLACE "\n" ";" lines "${symbols}")
+  set(members "")
+  set(covered "")
+  set(checked "")
+  foreach(line ${lines})
+    if(line MATCHES "^[^:]*:([^:]+):")
+      set(member ${CMAKE_MATCH_1})
+      list(APPEND members ${member})
+      if(line MATCHES "__sanitizer_cov_8bit_counters_init")
+        list(APPEND covered ${member})
+      endif()
+      if(line MATCHES "__asan_")
+        list(APPEND checked ${member})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES members)
+  foreach(member ${members})
+    if(NOT member IN_LIST covered OR NOT member IN_LIST checked)
+      message(FATAL_ERROR
+        "${member} in ${archive} is built without fuzzer coverage or AddressSanitizer: "
+        "the fuzz target would not see inside it")
+    endif()
+  endforeach()
+endforeach()
