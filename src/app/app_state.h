@@ -21,6 +21,8 @@ namespace app {
 
 class FollowSession;
 
+struct PendingDigest;  // app/playback/open_close.cpp
+
 class AppState {
  public:
   AppState(UiServices& ui, Views views = {});
@@ -40,6 +42,12 @@ class AppState {
   int playCount = 0;
   std::int32_t offsetMs = 0;
   std::array<unsigned char, 16> fileDigest{};
+  // Whether fileDigest is that of the open file. The MD5 of a long lesson is
+  // made on another thread while the lesson opens; until it arrives the
+  // stored offset is neither read nor written and its control is disabled.
+  bool digestKnown = false;
+  std::shared_ptr<PendingDigest> pendingDigest;  // the open file's digest pass
+  void onFileDigest(const std::array<unsigned char, 16>& digest);
   std::unique_ptr<media::Player> player;       // exists while loaded
   std::unique_ptr<core::SubtitleTable> table;  // exists while loaded
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
+#include <mutex>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/playback/playback_view.h"
@@ -15,11 +17,24 @@
 #include "app/shell/program_dir.h"
 #include "app/string_table.h"
 #include "core/playback/playback_texts.h"
+#include "core/settings/digest_memory.h"
 #include "core/settings/offset_store.h"
 #include "core/shell/companion_programs.h"
 #include "core/util/make_writable.h"
 
 namespace app {
+
+// The MD5 pass over an opening lesson, made on a thread of its own beside the
+// Player's preroll (a 2-hour lesson takes ~170 ms). The thread leaves the
+// digest here; when the open has finished before it, `deliver` (set and
+// cleared on the UI thread, under `mutex`) posts it to the UI thread. Closing
+// clears `deliver`, so a late digest of a closed file goes nowhere.
+struct PendingDigest {
+  std::mutex mutex;
+  bool done = false;
+  core::Digest digest{};
+  std::function<void(const core::Digest&)> deliver;
+};
 
 using namespace app::playback;
 
@@ -144,6 +159,15 @@ void AppState::openFile(const QString& path) {
     core::makeWritable(toPath(QFileInfo(file).canonicalFilePath()));
   }
 
+  auto digestPass = std::make_shared<PendingDigest>();
+  std::thread([digestPass, file = toPath(mp3)] {
+    const core::Digest digest = core::fileDigestRemembered(file);
+    std::lock_guard<std::mutex> lock(digestPass->mutex);
+    digestPass->digest = digest;
+    digestPass->done = true;
+    if (digestPass->deliver) digestPass->deliver(digest);
+  }).detach();
+
   std::string error;
   int code = media::kOk;
   std::unique_ptr<media::Player> newPlayer = buildPlayer(*this, mp3, code, error);
@@ -173,11 +197,31 @@ void AppState::openFile(const QString& path) {
   mp3Path = mp3;
   lrcPath = lrc;
 
-  fileDigest = core::computeFileDigest(toPath(mp3));
-  offsetMs = core::readOffset(fileDigest);
+  // The stored offset applies from the first sentence when the digest is
+  // ready now; otherwise it applies when the digest arrives (onFileDigest).
+  offsetMs = 0;
+  digestKnown = false;
+  pendingDigest = digestPass;
+  {
+    std::lock_guard<std::mutex> lock(digestPass->mutex);
+    if (digestPass->done) {
+      fileDigest = digestPass->digest;
+      digestKnown = true;
+    } else {
+      std::weak_ptr<int> alive = aliveToken;
+      UiServices* uiServices = &ui;
+      digestPass->deliver = [uiServices, alive, self = this,
+                             digestPass](const core::Digest& digest) {
+        uiServices->postToUiThread([alive, self, digestPass, digest] {
+          if (!alive.expired() && self->pendingDigest == digestPass) self->onFileDigest(digest);
+        });
+      };
+    }
+  }
+  if (digestKnown) offsetMs = core::readOffset(fileDigest);
   table->applyUserOffset(offsetMs);
 
-  setOffsetControls(*this, offsetMs, true);
+  setOffsetControls(*this, offsetMs, digestKnown);
   if (views.listPane != nullptr) views.listPane->fill();
   if (views.toolbar != nullptr) views.toolbar->updateToolbarStates();
   setStatusPart(*this, 0, stringText(kTextLoaded));
@@ -188,6 +232,17 @@ void AppState::openFile(const QString& path) {
                                stringText(kIdProductTitle));
   }
   playPause();
+}
+
+void AppState::onFileDigest(const core::Digest& digest) {
+  pendingDigest.reset();
+  if (!loaded || digestKnown) return;
+  fileDigest = digest;
+  digestKnown = true;
+  const std::int32_t stored = core::readOffset(fileDigest);
+  // As a change of the offset by the user: the line is chosen again.
+  if (stored != offsetMs) setOffset(stored);
+  setOffsetControls(*this, offsetMs, true);
 }
 
 void AppState::openSampleFile() {
@@ -228,7 +283,13 @@ bool AppState::closeFile() {
   setStatusPart(*this, 0, stringText(kTextNotLoaded));
   for (int part = 1; part <= 3; ++part) setStatusPart(*this, part, QString());
 
-  core::writeOffset(fileDigest, offsetMs);
+  if (pendingDigest) {
+    std::lock_guard<std::mutex> lock(pendingDigest->mutex);
+    pendingDigest->deliver = nullptr;
+  }
+  pendingDigest.reset();
+  if (digestKnown) core::writeOffset(fileDigest, offsetMs);
+  digestKnown = false;
 
   setOffsetControls(*this, 0, false);
   if (views.mainWindow != nullptr) views.mainWindow->setTitle(stringText(kIdProductTitle));

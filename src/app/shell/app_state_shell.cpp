@@ -22,7 +22,7 @@ bool AppState::exitProgram() {
 
 void AppState::onEndSession() {
   if (follow) follow->close();
-  if (loaded == 1) core::writeOffset(fileDigest, offsetMs);
+  if (loaded == 1 && digestKnown) core::writeOffset(fileDigest, offsetMs);
   shutdown();
 }
 

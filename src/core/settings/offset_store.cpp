@@ -19,8 +19,8 @@ namespace core {
 
 namespace {
 
-// Reads in large blocks: the digest runs on the user-interface thread when a
-// file opens, so it must keep up with the disk.
+// Reads in large blocks: the digest of an opening lesson should be ready by
+// the time its first sentence sounds, so it must keep up with the disk.
 constexpr size_t kReadBlockBytes = 1 << 20;
 
 class Fd {

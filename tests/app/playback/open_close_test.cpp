@@ -212,6 +212,7 @@ TEST_F(OpenFile, OffsetIsRestoredByContentAndStoredAtClose) {
 
   state_->openFile(path("renamed.mp3"));
   ASSERT_EQ(state_->loaded, 1);
+  ASSERT_TRUE(driveUntil([&] { return state_->digestKnown; }));
   EXPECT_EQ(state_->offsetMs, 300);
   EXPECT_EQ(state_->table->lineAt(1).startMs, 700);
   EXPECT_EQ(views_.offsetLabel, QStringLiteral("提前300毫秒"));
@@ -220,6 +221,39 @@ TEST_F(OpenFile, OffsetIsRestoredByContentAndStoredAtClose) {
   state_->table->applyUserOffset(-250);
   ASSERT_TRUE(state_->closeFile());
   EXPECT_EQ(core::readOffset(digest), -250);
+}
+
+// The digest of a long recording is made beside the open and may arrive after
+// playback began: its stored offset then applies as an offset change does,
+// and a close before it arrives leaves the stored offset alone. A tail of
+// 200 MB of zeros (sparse) makes the digest slow; playback ignores it.
+TEST_F(OpenFile, LateDigestAppliesItsOffsetAndAnEarlyCloseKeepsIt) {
+  const QString mp3 = makeLesson("long", 2.0, {0, 1000});
+  {
+    QFile f(mp3);
+    ASSERT_TRUE(f.resize(f.size() + 200 * 1024 * 1024));
+  }
+  const core::Digest digest = core::computeFileDigest(QFile::encodeName(mp3).toStdString());
+  ASSERT_TRUE(core::writeOffset(digest, 300));
+
+  state_->openFile(mp3);
+  ASSERT_EQ(state_->loaded, 1);
+  if (!state_->digestKnown) {
+    EXPECT_EQ(state_->offsetMs, 0);
+    EXPECT_FALSE(views_.offsetButtonEnabled);
+    ASSERT_TRUE(state_->closeFile());
+    EXPECT_EQ(core::readOffset(digest), 300);
+    state_->openFile(mp3);
+    ASSERT_EQ(state_->loaded, 1);
+  }
+  ASSERT_TRUE(driveUntil([&] { return state_->digestKnown; }));
+  EXPECT_EQ(state_->offsetMs, 300);
+  EXPECT_EQ(state_->table->lineAt(1).startMs, 700);
+  EXPECT_EQ(views_.offsetLabel, QStringLiteral("提前300毫秒"));
+  EXPECT_TRUE(views_.offsetButtonEnabled);
+  EXPECT_EQ(state_->playState, 2);
+  ASSERT_TRUE(state_->closeFile());
+  EXPECT_EQ(core::readOffset(digest), 300);
 }
 
 using CloseFile = LessonTest;
