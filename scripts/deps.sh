@@ -11,6 +11,7 @@ PACKAGES="
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio gstreamer1.0-tools
+  gstreamer1.0-plugins-base-apps
   pulseaudio pulseaudio-utils
   mp3val mp3splt
   fonts-noto-cjk qt6-translations-l10n

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -69,8 +70,9 @@ double maxOf(const std::vector<double>& v) {
 }
 
 // User + system CPU seconds of process `pid` so far (/proc/<pid>/stat).
-double cpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+double cpuSeconds(pid_t pid, const std::string& thread = {}) {
+  std::ifstream in("/proc/" + std::to_string(pid) + (thread.empty() ? "" : "/task/" + thread) +
+                   "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto close = text.rfind(')');
   if (close == std::string::npos) return NAN;
@@ -195,12 +197,41 @@ double otherCpu(const std::vector<std::string>& args, int seconds) {
   return used;
 }
 
-// CPU seconds of this process over `seconds` of its event loop.
-double ourCpu(int seconds) {
+// CPU seconds of each thread of this process, by thread id, with its name.
+std::map<std::string, std::pair<std::string, double>> threadCpu() {
+  std::map<std::string, std::pair<std::string, double>> out;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    const std::string tid = task.path().filename().string();
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    out[tid] = {name, cpuSeconds(getpid(), tid)};
+  }
+  return out;
+}
+
+// CPU seconds of this process over `seconds` of its event loop; the threads
+// that used the most are listed in `busiest`.
+double ourCpu(int seconds, std::string* busiest) {
   runEvents(2000);
+  const auto threadsBefore = threadCpu();
   const double before = cpuSeconds(getpid());
   runEvents(seconds * 1000);
-  return cpuSeconds(getpid()) - before;
+  const double used = cpuSeconds(getpid()) - before;
+  std::vector<std::pair<double, std::string>> perThread;
+  for (const auto& [tid, named] : threadCpu()) {
+    const auto was = threadsBefore.find(tid);
+    const double spent = named.second - (was == threadsBefore.end() ? 0 : was->second.second);
+    if (spent >= 0.01) perThread.push_back({spent, named.first});
+  }
+  std::sort(perThread.rbegin(), perThread.rend());
+  for (std::size_t k = 0; k < perThread.size() && k < 4; ++k) {
+    char part[96];
+    std::snprintf(part, sizeof part, "%s%s %.2f s", k ? ", " : "", perThread[k].second.c_str(),
+                  perThread[k].first);
+    *busiest += part;
+  }
+  return used;
 }
 
 bool installed(const char* program) {
@@ -262,6 +293,8 @@ int main(int argc, char** argv) {
     }
     state.settings.totalCount = 1;
     const OpenFigures ours = measureOurOpens(state, lesson, capture, opens);
+    const bool digestReady = state.digestKnown;
+    state.closeFile();
     std::printf("  first sound   ours %6.0f ms", median(ours.firstSoundMs));
     std::vector<double> gst, mpv;
     if (withGst) gst = measureOtherOpens({"gst-play-1.0", "-q", "--no-interactive", mp3.string()},
@@ -273,14 +306,17 @@ int main(int argc, char** argv) {
     }
     std::printf("   gst-play-1.0 %6.0f ms   mpv %6.0f ms\n", median(gst), median(mpv));
     std::printf("  window stall  ours: longest %4.0f ms (median of opens %.0f ms); openFile "
-              "returned after %.0f ms (median)\n",
-              maxOf(ours.stallMs), median(ours.stallMs), median(ours.returnMs));
+              "returned after %.0f ms (median); digest %s at the first sound\n",
+              maxOf(ours.stallMs), median(ours.stallMs), median(ours.returnMs),
+              digestReady ? "ready" : "not yet ready");
     capture.stop();
     if (cpuSecondsSpan <= 0) continue;
 
     // Paused: the program with the lesson open; mpv started paused.
+    state.openFile(lesson);
     if (state.playState == 2) state.playPause();
-    const double oursPaused = ourCpu(cpuSecondsSpan);
+    std::string pausedThreads, playingThreads;
+    const double oursPaused = ourCpu(cpuSecondsSpan, &pausedThreads);
     double mpvPaused = NAN;
     if (withMpv) {
       auto args = bench::mpvBaseArgs();
@@ -289,12 +325,13 @@ int main(int argc, char** argv) {
     }
     std::printf("  CPU paused %ds   ours %.2f s   mpv %.2f s\n", cpuSecondsSpan, oursPaused,
                 mpvPaused);
+    if (!pausedThreads.empty()) std::printf("                 ours by thread: %s\n", pausedThreads.c_str());
 
     // Playing: ours repeating every sentence three times.
     state.closeFile();
     state.settings.totalCount = 3;
     state.openFile(lesson);
-    const double oursPlaying = ourCpu(cpuSecondsSpan);
+    const double oursPlaying = ourCpu(cpuSecondsSpan, &playingThreads);
     double gstPlaying = NAN, mpvPlaying = NAN;
     if (withGst) gstPlaying = otherCpu({"gst-play-1.0", "-q", "--no-interactive", mp3.string()},
                                        cpuSecondsSpan);
@@ -305,6 +342,7 @@ int main(int argc, char** argv) {
     }
     std::printf("  CPU playing %ds  ours (3 plays a sentence) %.2f s   gst-play-1.0 %.2f s   "
                 "mpv %.2f s\n", cpuSecondsSpan, oursPlaying, gstPlaying, mpvPlaying);
+    if (!playingThreads.empty()) std::printf("                 ours by thread: %s\n", playingThreads.c_str());
     state.closeFile();
   }
   state.closeFile();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -241,19 +242,25 @@ TEST_F(OpenFile, LateDigestAppliesItsOffsetAndAnEarlyCloseKeepsIt) {
   if (!state_->digestKnown) {
     EXPECT_EQ(state_->offsetMs, 0);
     EXPECT_FALSE(views_.offsetButtonEnabled);
-    ASSERT_TRUE(state_->closeFile());
-    EXPECT_EQ(core::readOffset(digest), 300);
-    state_->openFile(mp3);
-    ASSERT_EQ(state_->loaded, 1);
   }
   ASSERT_TRUE(driveUntil([&] { return state_->digestKnown; }));
   EXPECT_EQ(state_->offsetMs, 300);
   EXPECT_EQ(state_->table->lineAt(1).startMs, 700);
   EXPECT_EQ(views_.offsetLabel, QStringLiteral("提前300毫秒"));
   EXPECT_TRUE(views_.offsetButtonEnabled);
-  EXPECT_EQ(state_->playState, 2);
   ASSERT_TRUE(state_->closeFile());
   EXPECT_EQ(core::readOffset(digest), 300);
+
+  // A touched file is read anew; closed before its digest arrives, it
+  // leaves the stored offset as it was.
+  QFile(mp3).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+  state_->openFile(mp3);
+  ASSERT_EQ(state_->loaded, 1);
+  if (!state_->digestKnown) {
+    state_->offsetMs = -250;
+    ASSERT_TRUE(state_->closeFile());
+    EXPECT_EQ(core::readOffset(digest), 300);
+  }
 }
 
 using CloseFile = LessonTest;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 
 #include "core/settings/data_folder.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using store_test::readAll;
 using store_test::writeAll;
 
