@@ -8,10 +8,16 @@
 # signal-to-noise ratio (speech power over noise power), encoded to MP3 with
 # lame. A long file of over two hours (the lessons' MP3s joined) measures the
 # time per hour. Usage: bench/pauses/run.sh [--fineness coarse|normal|fine]
+# [--min-pause MS]. With PAUSES_BENCH_WORK=dir the lessons are kept in dir
+# and made only once (for trying settings).
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d /tmp/pauses-bench.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT INT TERM
+if [ -n "${PAUSES_BENCH_WORK:-}" ]; then
+  WORK=$PAUSES_BENCH_WORK; mkdir -p "$WORK"
+else
+  WORK=$(mktemp -d /tmp/pauses-bench.XXXXXX)
+  trap 'rm -rf "$WORK"' EXIT INT TERM
+fi
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja >/dev/null
 cmake --build "$ROOT/build" --target pauses_bench -j2 >/dev/null
 
@@ -94,7 +100,11 @@ add_noise() {  # name snr out.wav
   sox -m -v 1 "$dir/lesson.wav" -v "$gain" "$dir/noise.wav" "$3"
 }
 
-MANIFEST="$WORK/manifest.txt"; : > "$MANIFEST"
+MANIFEST="$WORK/manifest.txt"
+if [ -s "$MANIFEST" ]; then
+  exec "$ROOT/build/bench/pauses/pauses_bench" "$MANIFEST" "$@"
+fi
+: > "$MANIFEST.new"; MANIFEST_NEW="$MANIFEST.new"
 echo "making lessons in $WORK ..." >&2
 seed=1
 for spec in "slow 120 en-us" "normal 160 en" "fast 200 en+f3"; do
@@ -106,14 +116,16 @@ for spec in "slow 120 en-us" "normal 160 en" "fast 200 en+f3"; do
     else src="$WORK/$1/noisy$level.wav"; add_noise "$1" "$level" "$src"; fi
     lame --quiet -t -b 64 -m m "$src" "$WORK/$1-$level.mp3"
     group=$([ "$level" = clean ] && echo clean || echo "snr_${level}dB")
-    printf '%s\t%s\t%s\n' "$group" "$WORK/$1-$level.mp3" "$WORK/$1/truth.txt" >> "$MANIFEST"
+    printf '%s\t%s\t%s\n' "$group" "$WORK/$1-$level.mp3" "$WORK/$1/truth.txt" >> "$MANIFEST_NEW"
   done
 done
-# Over two hours: the lessons' frames joined (no Xing tags, so the joined
-# file is one plain stream).
+# Over two hours at the common 128 kbit/s stereo: one lesson encoded so, its
+# frames joined over and over (no Xing tag, so the result is one plain
+# stream).
+sox "$WORK/normal/noisy20.wav" -r 44100 -c 2 "$WORK/stereo.wav"
+lame --quiet -t -b 128 -m j "$WORK/stereo.wav" "$WORK/stereo.mp3"
 long="$WORK/long.mp3"; : > "$long"
-while [ $(($(stat -c %s "$long") / 8000)) -lt 7300 ]; do
-  for f in "$WORK"/*-clean.mp3 "$WORK"/*-20.mp3; do cat "$f" >> "$long"; done
-done
-printf 'two_hours\t%s\t-\n' "$long" >> "$MANIFEST"
+while [ $(($(stat -c %s "$long") / 16000)) -lt 7300 ]; do cat "$WORK/stereo.mp3" >> "$long"; done
+printf 'two_hours\t%s\t-\n' "$long" >> "$MANIFEST_NEW"
+mv "$MANIFEST_NEW" "$MANIFEST"
 "$ROOT/build/bench/pauses/pauses_bench" "$MANIFEST" "$@"

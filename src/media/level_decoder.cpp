@@ -77,6 +77,10 @@ struct Part {
   std::int64_t startMs = 0;
   std::int64_t endMs = -1;
   std::atomic<std::int64_t> doneMs{0};  // decoded so far, from startMs
+  // The file's duration as the pipeline knows it once it has read some
+  // frames; -1 while unknown. For files whose length the first preroll
+  // does not tell.
+  std::atomic<std::int64_t> durationHintMs{-1};
   std::int64_t firstFrame = 0;          // level frame of the first sample
   std::vector<float> levels;
   std::int64_t endOfAudioMs = 0;
@@ -136,6 +140,12 @@ void decodePart(const std::filesystem::path& mp3, Part& part, const std::atomic<
     }
     const std::int64_t heardMs = meter->sampleCount() * 1000 / meter->sampleRate();
     part.doneMs.store(part.firstFrame * core::kLevelFrameMs + heardMs - part.startMs);
+    if (part.durationHintMs.load() < 0 && heardMs >= 1000) {
+      gint64 duration = -1;
+      if (gst_element_query_duration(p.get(), GST_FORMAT_TIME, &duration) && duration > 0) {
+        part.durationHintMs.store(duration / static_cast<gint64>(GST_MSECOND));
+      }
+    }
     gst_sample_unref(sample);
   }
   gst_object_unref(sinkElement);
@@ -195,11 +205,17 @@ LevelDecode decodeLevels(const std::filesystem::path& mp3, const LevelDecodeCont
   for (;;) {
     const bool running = std::any_of(list.begin(), list.end(),
                                      [](const auto& p) { return !p->finished.load(); });
-    if (control.progress && durationMs > 0) {
+    const std::int64_t knownMs =
+        durationMs > 0 ? durationMs : list.front()->durationHintMs.load();
+    if (control.progress) {
       std::int64_t done = 0;
       for (const auto& p : list) done += p->doneMs.load();
-      control.progress(
-          std::clamp(static_cast<double>(done) / static_cast<double>(durationMs), 0.0, 1.0));
+      const bool finished = !running && std::all_of(list.begin(), list.end(),
+                                                    [](const auto& p) { return p->ok; });
+      control.progress(finished ? 1.0
+                       : knownMs > 0
+                           ? std::clamp(static_cast<double>(done) / static_cast<double>(knownMs), 0.0, 1.0)
+                           : 0.0);
     }
     if (!running) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(40));

@@ -31,6 +31,7 @@ class QtUiServices : public QObject, public UiServices {
   void startTicker(int periodMs, std::function<void()> onTick) override;
   void stopTicker() override;
   void postToUiThread(std::function<void()> task) override;
+  void runWithProgress(const QString& label, const ProgressWork& work) override;
 
  private:
   QPointer<QWidget> parent_;
