@@ -51,10 +51,12 @@ int matches(const std::vector<int>& detected, const std::vector<int>& truth) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: pauses_bench manifest [--fineness coarse|normal|fine] [--min-pause MS]\n");
+                 "usage: pauses_bench manifest [--fineness coarse|normal|fine] [--min-pause MS] "
+                 "[--parts N]\n");
     return 2;
   }
   core::PauseSettings settings;
+  media::LevelDecodeControl control;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--fineness") {
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
                                                           : core::PauseFineness::Normal);
     } else if (option == "--min-pause") {
       settings.minPauseMs = std::stoi(value);
+    } else if (option == "--parts") {
+      control.parts = std::stoi(value);
     }
   }
   std::ifstream manifest(argv[1]);
@@ -83,7 +87,7 @@ int main(int argc, char** argv) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     const std::clock_t cpu0 = std::clock();
-    const media::LevelDecode decoded = media::decodeLevels(mp3);
+    const media::LevelDecode decoded = media::decodeLevels(mp3, control);
     if (!decoded.ok) {
       std::fprintf(stderr, "%s: %s\n", mp3.c_str(), decoded.error.c_str());
       return 1;

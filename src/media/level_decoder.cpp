@@ -32,7 +32,7 @@ Pipeline makePipeline(const std::filesystem::path& mp3, std::string& error) {
   GError* err = nullptr;
   GstElement* p = gst_parse_launch(
       "filesrc name=source ! id3demux ! mpegaudioparse ! mpg123audiodec ! audioconvert ! "
-      "audioresample ! audio/x-raw,format=S16LE,channels=1,layout=interleaved ! "
+      "audioresample ! audio/x-raw,format=S16LE,layout=interleaved ! "
       "appsink name=sink sync=false max-buffers=64",
       &err);
   if (err != nullptr) {
@@ -108,6 +108,7 @@ void decodePart(const std::filesystem::path& mp3, Part& part, const std::atomic<
   GstElement* sinkElement = gst_bin_get_by_name(GST_BIN(p.get()), "sink");
   auto* sink = GST_APP_SINK(sinkElement);
   std::unique_ptr<core::LevelMeter> meter;
+  int channels = 1;
   for (;;) {
     if (cancel && cancel->load()) break;
     GstSample* sample = gst_app_sink_try_pull_sample(sink, 100 * GST_MSECOND);
@@ -128,6 +129,7 @@ void decodePart(const std::filesystem::path& mp3, Part& part, const std::atomic<
         break;
       }
       meter = std::make_unique<core::LevelMeter>(GST_AUDIO_INFO_RATE(&info));
+      channels = std::max(1, GST_AUDIO_INFO_CHANNELS(&info));
       const GstClockTime pts = GST_BUFFER_PTS(buffer);
       const std::int64_t startMs =
           GST_CLOCK_TIME_IS_VALID(pts) ? static_cast<std::int64_t>(pts / GST_MSECOND) : part.startMs;
@@ -135,7 +137,8 @@ void decodePart(const std::filesystem::path& mp3, Part& part, const std::atomic<
     }
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-      meter->feed(reinterpret_cast<const std::int16_t*>(map.data), map.size / 2);
+      meter->feedInterleaved(reinterpret_cast<const std::int16_t*>(map.data),
+                             map.size / (2 * static_cast<std::size_t>(channels)), channels);
       gst_buffer_unmap(buffer, &map);
     }
     const std::int64_t heardMs = meter->sampleCount() * 1000 / meter->sampleRate();
@@ -239,6 +242,10 @@ LevelDecode decodeLevels(const std::filesystem::path& mp3, const LevelDecodeCont
   for (const auto& part : list) {
     total = std::max(total, part->firstFrame + static_cast<std::int64_t>(part->levels.size()));
     result.durationMs = std::max(result.durationMs, part->endOfAudioMs);
+  }
+  if (total <= 0) {
+    result.error = "the file holds no audio that could be decoded";
+    return result;
   }
   std::vector<float>& levels = result.levelsDb;
   levels.assign(static_cast<std::size_t>(total), std::numeric_limits<float>::quiet_NaN());

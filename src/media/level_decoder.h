@@ -4,10 +4,11 @@
 // from the pauses. No Qt here.
 //
 // Pipeline per part: filesrc -> id3demux -> mpegaudioparse -> mpg123audiodec
-// -> audioconvert (mono, S16LE) -> audioresample -> appsink. The rate is left
-// as decoded (the level meter takes any rate, and resampling would cost as
-// much as decoding). A long file is cut into time parts that decode on
-// threads of their own at once, each from a seek to its start.
+// -> audioconvert (S16LE) -> audioresample -> appsink. Rate and channels are
+// left as decoded, so that the converters pass the buffers through: the level
+// meter mixes the channels itself and takes any rate, for a fraction of what
+// converting and resampling would cost. A long file is cut into time parts
+// that decode on threads of their own at once, each from a seek to its start.
 
 #include <atomic>
 #include <cstdint>

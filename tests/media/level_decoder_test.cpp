@@ -17,8 +17,8 @@ namespace {
 
 using mediatest::Tone;
 
-// 70 s of one-second tones and one-second silences: long enough to be cut
-// into parts.
+// 70 s of one-second tones and one-second silences in stereo: long enough
+// to be cut into parts.
 std::vector<Tone> beeps() {
   std::vector<Tone> tones;
   for (int i = 0; i < 35; ++i) {
@@ -32,7 +32,7 @@ class LevelDecoderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new mediatest::TempDir;
-    mp3_ = new std::filesystem::path(mediatest::makeToneMp3(*dir_, "beeps.mp3", beeps(), "-b 64 -m m"));
+    mp3_ = new std::filesystem::path(mediatest::makeToneMp3(*dir_, "beeps.mp3", beeps(), "-b 96"));
   }
   static void TearDownTestSuite() {
     delete mp3_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace core {
 
@@ -13,13 +14,30 @@ LevelMeter::LevelMeter(int sampleRate)
   alpha_ = static_cast<float>(rc / (rc + dt));
 }
 
-inline void LevelMeter::add(float x) {
-  const float y = alpha_ * (prevOut_ + x - prevIn_);
-  prevIn_ = x;
-  prevOut_ = y;
-  sum_ += static_cast<double>(y) * y;
-  ++inFrame_;
-  if (++pos_ == nextEnd_) flush();
+// Runs `count` samples, converted by `scale`, through the high-pass into the
+// current frame, ending frames at their boundaries.
+template <typename Sample>
+void LevelMeter::run(const Sample* samples, std::size_t count, float scale) {
+  float in = prevIn_, out = prevOut_;
+  while (count > 0) {
+    const auto room = static_cast<std::size_t>(nextEnd_ - pos_);
+    const std::size_t n = std::min(room, count);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const float x = static_cast<float>(samples[i]) * scale;
+      out = alpha_ * (out + x - in);
+      in = x;
+      sum += static_cast<double>(out) * out;
+    }
+    sum_ += sum;
+    inFrame_ += static_cast<int>(n);
+    pos_ += static_cast<std::int64_t>(n);
+    samples += n;
+    count -= n;
+    if (pos_ == nextEnd_) flush();
+  }
+  prevIn_ = in;
+  prevOut_ = out;
 }
 
 // Frame k covers samples [k * rate / 100, (k + 1) * rate / 100): at rates not
@@ -29,12 +47,29 @@ std::int64_t LevelMeter::frameEnd(std::size_t frame) const {
 }
 
 void LevelMeter::feed(const std::int16_t* samples, std::size_t count) {
-  constexpr float kScale = 1.0f / 32768.0f;
-  for (std::size_t i = 0; i < count; ++i) add(samples[i] * kScale);
+  run(samples, count, 1.0f / 32768.0f);
 }
 
-void LevelMeter::feed(const float* samples, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) add(samples[i]);
+void LevelMeter::feed(const float* samples, std::size_t count) { run(samples, count, 1.0f); }
+
+void LevelMeter::feedInterleaved(const std::int16_t* samples, std::size_t frames, int channels) {
+  if (channels <= 1) {
+    feed(samples, frames);
+    return;
+  }
+  const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
+  float mono[1024];
+  while (frames > 0) {
+    const std::size_t n = std::min<std::size_t>(frames, std::size(mono));
+    for (std::size_t i = 0; i < n; ++i) {
+      int sum = 0;
+      for (int ch = 0; ch < channels; ++ch) sum += samples[i * static_cast<std::size_t>(channels) + ch];
+      mono[i] = static_cast<float>(sum) * scale;
+    }
+    run(mono, n, 1.0f);
+    samples += n * static_cast<std::size_t>(channels);
+    frames -= n;
+  }
 }
 
 void LevelMeter::flush() {

@@ -23,6 +23,9 @@ class LevelMeter {
   // A block may have any length; frames run on across blocks.
   void feed(const std::int16_t* samples, std::size_t count);
   void feed(const float* samples, std::size_t count);
+  // Appends `frames` frames of `channels` interleaved int16 samples, mixed
+  // to mono by their mean.
+  void feedInterleaved(const std::int16_t* samples, std::size_t frames, int channels);
   // Ends the last, partial frame (if it holds any sample) as a frame of its
   // own. Further feeds start a new frame.
   void flush();
@@ -37,7 +40,8 @@ class LevelMeter {
   std::int64_t sampleCount() const { return pos_; }
 
  private:
-  void add(float x);
+  template <typename Sample>
+  void run(const Sample* samples, std::size_t count, float scale);
 
   std::int64_t frameEnd(std::size_t frame) const;
 

@@ -100,7 +100,7 @@ PauseSettings pauseSettingsFor(PauseFineness fineness) {
       break;
     case PauseFineness::Normal: break;
     case PauseFineness::Fine:
-      s.minPauseMs = 160;
+      s.minPauseMs = 180;
       s.minSentenceMs = 250;
       s.joinGapMs = 400;
       break;

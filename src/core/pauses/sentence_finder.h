@@ -19,7 +19,7 @@
 namespace core {
 
 struct PauseSettings {
-  int minPauseMs = 250;      // quiet this long (or longer) separates sentences
+  int minPauseMs = 300;      // quiet this long (or longer) separates sentences
   int minSoundMs = 60;       // a sound run shorter than this in a pause is dropped
   int minSentenceMs = 400;   // a shorter sentence joins the next one ...
   int joinGapMs = 700;       // ... when the pause between them is shorter than this

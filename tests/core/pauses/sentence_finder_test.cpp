@@ -227,6 +227,16 @@ TEST(LevelMeter, FramesKeepTimeAtAnyRateAndBlocking) {
     }
     pieces.flush();
     EXPECT_EQ(pieces.levels(), whole.levels());
+    // The same sound on both channels of a stereo stream: the same levels.
+    std::vector<std::int16_t> stereo;
+    for (std::int16_t s : samples) stereo.insert(stereo.end(), {s, s});
+    core::LevelMeter mixed(rate);
+    mixed.feedInterleaved(stereo.data(), samples.size(), 2);
+    mixed.flush();
+    ASSERT_EQ(mixed.levels().size(), whole.levels().size());
+    for (std::size_t i = 0; i < whole.levels().size(); ++i) {
+      ASSERT_NEAR(mixed.levels()[i], whole.levels()[i], 0.01) << i;
+    }
   }
 }
 
