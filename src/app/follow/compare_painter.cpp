@@ -14,6 +14,7 @@ namespace {
 constexpr int kLabelWidth = 34;  // room for "原声" / "录音" left of the bands
 constexpr int kMargin = 4;
 constexpr float kLevelRangeDb = 45.0f;  // the envelope shows this much under its peak
+constexpr float kQuietPeakDb = -35.0f;  // the top of the band is never below this level
 
 // The time scale and the pitch scale shared by both bands.
 struct Scale {
@@ -52,7 +53,9 @@ void drawBand(QPainter& painter, const QRect& band, const ComparedVoice& voice, 
               const Scale& scale) {
   const core::VoiceShape& s = voice.shape;
   if (s.frames() == 0 || band.width() <= 0) return;
-  const float peak = *std::max_element(s.levelDb.begin(), s.levelDb.end());
+  // Scaled to its own loudest frame, so a quieter microphone shows the same
+  // shape; but a sound that never gets loud (room noise alone) stays low.
+  const float peak = std::max(*std::max_element(s.levelDb.begin(), s.levelDb.end()), kQuietPeakDb);
   const double bottom = band.bottom() + 1;
   const int columns = band.width();
 

@@ -149,6 +149,25 @@ TEST_F(ComparePanelTest, TheCursorStandsOverTheSoundBeingHeard) {
   }
 }
 
+TEST_F(ComparePanelTest, ARecordingOfRoomNoiseAloneStaysLow) {
+  std::vector<float> x(2 * kRate);
+  unsigned seed = 5;
+  for (float& v : x) {  // about -60 dB of white noise
+    seed = seed * 1103515245u + 12345u;
+    v = 0.0017f * (float(seed >> 16 & 0x7fff) / 16384.0f - 1.0f);
+  }
+  auto noise = std::make_shared<ComparedVoice>();
+  noise->shape = core::analyzeVoice(x.data(), x.size(), kRate);
+  ComparePicture picture;
+  picture.reference = voice(0, 2000, 140);
+  picture.recording = noise;
+  panel_.showComparison(picture);
+  const QImage image = panel_.render();
+  const QRect bottom = compareBandRect(panel_.rect(), ComparePicture::kRecording);
+  EXPECT_LT(count(image, bottom, kRecordingFill), bottom.width() * bottom.height() / 2)
+      << "noise drawn as if it were loud speech";
+}
+
 TEST_F(ComparePanelTest, WithoutAComparisonTheStateTextIsDrawnAlone) {
   panel_.showComparison(ComparePicture{});
   const QImage image = panel_.render();
