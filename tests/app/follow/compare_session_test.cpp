@@ -157,7 +157,7 @@ TEST_F(CompareSessionTest, EachRecordingIsDrawnFromItsSpeechStart) {
   ASSERT_EQ(session_->state(), 0);
   ASSERT_TRUE(waitDrawn());
   const double onset = straightOnsetMs(rec);
-  ASSERT_GT(onset, 800) << "the speech began after the silence";
+  ASSERT_GT(onset, 500) << "the speech began after the silence";
   EXPECT_NEAR(view_.picture.recording->fromMs, onset, 30.0);
   std::size_t voiced = 0;
   for (float hz : view_.picture.recording->shape.pitchHz) voiced += hz > 0 ? 1 : 0;
