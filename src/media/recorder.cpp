@@ -4,6 +4,8 @@
 #include <gst/gst.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "media/player_impl.h"
@@ -46,6 +48,47 @@ GstElement* makeElement(const char* factory, const char* name, std::string& miss
   GstElement* e = gst_element_factory_make(factory, name);
   if (!e && missing.empty()) missing = factory;
   return e;
+}
+
+// Length of the MPEG audio Layer III frame whose header starts at `h`; 0
+// when `h` is not such a header.
+std::size_t layer3FrameBytes(const unsigned char* h) {
+  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || ((h[1] >> 1) & 3) != 1) return 0;
+  const int version = (h[1] >> 3) & 3;  // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
+  const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+  if (version == 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return 0;
+  static const int kMpeg1Kbps[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int kMpeg2Kbps[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  static const int kRates[3][3] = {{11025, 12000, 8000}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  const bool mpeg1 = version == 3;
+  const int kbps = (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex];
+  const int rate = kRates[version == 0 ? 0 : version == 2 ? 1 : 2][rateIndex];
+  return std::size_t((mpeg1 ? 144000 : 72000) * kbps / rate + padding);
+}
+
+// Cuts a file that a failed write (a full disk) left with part of a frame
+// at its end back to its last whole frame, so that it stays a valid MP3.
+void trimToWholeFrames(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+  in.close();
+  std::size_t at = 0;
+  if (bytes.size() >= 10 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') {
+    const std::size_t tag = (std::size_t(bytes[6] & 0x7F) << 21) | (std::size_t(bytes[7] & 0x7F) << 14) |
+                            (std::size_t(bytes[8] & 0x7F) << 7) | std::size_t(bytes[9] & 0x7F);
+    at = 10 + tag + ((bytes[5] & 0x10) ? 10 : 0);
+  }
+  while (at + 4 <= bytes.size()) {
+    const std::size_t frame = layer3FrameBytes(&bytes[at]);
+    if (frame == 0 || at + frame > bytes.size()) break;
+    at += frame;
+  }
+  if (at < bytes.size()) {
+    std::error_code ec;
+    std::filesystem::resize_file(path, at, ec);
+  }
 }
 
 }  // namespace
@@ -202,6 +245,7 @@ int Recorder::run(const std::filesystem::path& path) {
                                          std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove(path, ec);
+  path_ = path;
   g_object_set(fileWriter_, "location", path.c_str(), nullptr);
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -221,12 +265,15 @@ void Recorder::finish(int timeoutMs) {
   // End of stream from the source: the encoder flushes its last frames and
   // the file writer gets them before the graph stops.
   gst_element_send_event(pipeline_, gst_event_new_eos());
+  bool failed = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     ended_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                     [this] { return eosReached_ || failed_; });
+    failed = failed_;
   }
   gst_element_set_state(pipeline_, GST_STATE_NULL);  // closes the file and the device
+  if (failed) trimToWholeFrames(path_);
 }
 
 void Recorder::release() {

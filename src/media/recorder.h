@@ -8,6 +8,8 @@
 // A recording always ends with a complete file: finish() sends end of
 // stream through the graph and waits until the file writer has it (the
 // encoder's last frames written) before the graph stops, within a bound.
+// After a failed write (a full disk) the file is cut back to its last whole
+// frame.
 
 #include <condition_variable>
 #include <cstdint>
@@ -73,6 +75,7 @@ class Recorder {
 
   GstElement* pipeline_ = nullptr;
   GstElement* fileWriter_ = nullptr;
+  std::filesystem::path path_;  // the running or last recording's file
   bool recording_ = false;
   std::string errorText_;
   std::function<void()> notify_;

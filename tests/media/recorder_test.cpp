@@ -187,3 +187,49 @@ TEST_F(RecorderTest, AnUnwritableFolderFailsTheStartWithItsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16 KiB file system (about 4 s of recording), mounted for the test when
+// the machine allows it.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& where) : where_(where) {
+    fs::create_directories(where);
+    mounted_ = mediatest::run("mount -t tmpfs -o size=16k tmpfs '" + where.string() + "' 2>/dev/null");
+  }
+  ~SmallDisk() {
+    if (mounted_) mediatest::run("umount '" + where_.string() + "'");
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+TEST_F(RecorderTest, AFullDiskEndsTheRecordingWithAValidFile) {
+  SmallDisk disk(dir_ / "small");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+  media::Recorder recorder;
+  ASSERT_EQ(recorder.buildGraph(*microphone_), media::kOk);
+  const fs::path mp3 = dir_ / "small" / "me.mp3";
+  ASSERT_EQ(recorder.run(mp3), media::kOk) << recorder.lastErrorText();
+  const pid_t pid = playIntoMicrophone(speech_.wav);
+  media::GraphEvent event;
+  bool failed = false;
+  for (int i = 0; i < 300 && !failed; ++i) {
+    std::this_thread::sleep_for(100ms);
+    failed = recorder.takeEvent(event);
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(failed) << "the full disk was not reported";
+  EXPECT_EQ(event.code, media::GraphEventCode::ErrorAbort);
+  EXPECT_FALSE(event.errorText.empty());
+  recorder.finish();
+  EXPECT_EQ(mp3valComplaints(mp3), "");
+  EXPECT_GT(fs::file_size(mp3), 8000u);
+}
+
+}  // namespace
