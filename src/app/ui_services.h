@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 namespace app {
@@ -47,6 +48,19 @@ class UiServices {
   virtual int runNewVersionDialog(int notice) {
     (void)notice;
     return 2;
+  }
+
+  // Long work with a progress bar and a cancel button. `work` runs on a
+  // thread of its own; it reports the share done (0..1, from its thread)
+  // through `progress` and should end soon once `cancel` turns true. Returns
+  // when `work` has returned; the windows keep painting meanwhile. This
+  // default runs `work` here without a dialog, never cancelling.
+  using ProgressWork = std::function<void(const std::function<void(double)>& progress,
+                                          const std::atomic<bool>& cancel)>;
+  virtual void runWithProgress(const QString& label, const ProgressWork& work) {
+    (void)label;
+    const std::atomic<bool> cancel{false};
+    work([](double) {}, cancel);
   }
 };
 

@@ -48,7 +48,10 @@ bool samePath(const QString& a, const QString& b) {
 FollowSession::FollowSession(AppState& state, FollowView& view) : state_(state), view_(view) {
   pollTimer_.setInterval(kPollMs);
   pollTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&pollTimer_, &QTimer::timeout, this, [this] { machine_.onTick(); });
+  connect(&pollTimer_, &QTimer::timeout, this, [this] {
+    machine_.onTick();
+    updateCursor();
+  });
 }
 
 std::unique_ptr<FollowSession> FollowSession::open(AppState& state, FollowView& view) {
@@ -71,10 +74,12 @@ std::unique_ptr<FollowSession> FollowSession::open(AppState& state, FollowView& 
   view.setAutoPlay(state.settings.follow_bAutoPlay != 0);
   session->updateStatusText();
   session->applyState();
+  session->compareRecording();
   return session;
 }
 
 FollowSession::~FollowSession() {
+  closed_ = true;  // nothing is analysed or shown any more
   machine_.stop();
   releaseRecorder();
   playback_.reset();
@@ -143,6 +148,7 @@ void FollowSession::chooseRecordingFile() {
   state_.settings.follow_destFile = path.left(int(core::kMaxDestFileUnits)).toStdU16String();
   view_.setRecordingPath(recordingPath());
   applyState();  // the play-recording button follows the file's existence
+  compareRecording();
 }
 
 void FollowSession::setAutoPlay(bool on) { state_.settings.follow_bAutoPlay = on ? 1 : 0; }
@@ -164,11 +170,8 @@ bool FollowSession::startReference() {
     reference_->setChannel(state_.settings.channel);
     reference_->setVolume(state_.settings.volume);  // bMute is not applied here
   }
-  const core::SentenceMode mode = state_.mode();
-  const core::SubtitleTable& table = *state_.table;
-  const auto lines = table.linesOfSentence(mode, table.sentenceOfLine(mode, state_.currentLine).sentence);
-  const std::int32_t startMs = table.lineAt(lines.first).startMs;
-  referenceEndMs_ = table.lineEndMs(lines.last, state_.player->durationMs());
+  const auto [startMs, endMs] = sentenceSpanMs();
+  referenceEndMs_ = endMs;
   // Exactly the sentence: from its first sample to the next sentence's start
   // (or the end of the file), nothing of the next sentence heard.
   reference_->seekSpanMs(startMs, referenceEndMs_);
@@ -233,11 +236,14 @@ bool FollowSession::startRecording() {
     showError(1034, fromUtf8(recorder_->lastErrorText()));
     return false;
   }
+  compare_.clear();  // the drawn recording is being replaced
   return true;
 }
 
 void FollowSession::finishRecording() {
-  if (recorder_) recorder_->finish();
+  if (!recorder_) return;
+  recorder_->finish();
+  if (!closed_) compareRecording();
 }
 
 void FollowSession::hideTooltip() { view_.hideTooltip(); }
@@ -259,6 +265,7 @@ void FollowSession::moveSentence(int step) {
                                     state_.mode(), state_.currentLine, state_.table->lineCount());
   state_.jumpToLine(line);
   updateStatusText();
+  compare_.clear();  // the recording was of the sentence left
 }
 
 bool FollowSession::autoPlay() { return state_.settings.follow_bAutoPlay != 0; }
@@ -270,6 +277,7 @@ void FollowSession::stateChanged(core::FollowState state) {
     pollTimer_.start();
   }
   applyState();
+  updateCursor();
 }
 
 void FollowSession::showRuntimeError(const std::string& text) { showError(1048, fromUtf8(text)); }
@@ -325,6 +333,36 @@ void FollowSession::updateStatusText() {
   view_.setStatusText(QString::fromStdString(core::followStatusText(
       state_.table->sentenceOfLine(mode, state_.currentLine).sentence,
       state_.table->sentenceCount(mode))));
+}
+
+std::pair<std::int32_t, std::int32_t> FollowSession::sentenceSpanMs() const {
+  const core::SentenceMode mode = state_.mode();
+  const core::SubtitleTable& table = *state_.table;
+  const auto lines = table.linesOfSentence(mode, table.sentenceOfLine(mode, state_.currentLine).sentence);
+  return {table.lineAt(lines.first).startMs, table.lineEndMs(lines.last, state_.player->durationMs())};
+}
+
+void FollowSession::compareRecording() {
+  const QString path = recordingPath();
+  if (!state_.table || !state_.player || !QFileInfo(path).isFile()) {
+    compare_.clear();
+    return;
+  }
+  const auto [startMs, endMs] = sentenceSpanMs();
+  compare_.request(state_.mp3Path, startMs, endMs, path);
+}
+
+void FollowSession::showComparison() { view_.showComparison(compare_.picture()); }
+
+void FollowSession::updateCursor() {
+  const core::FollowState s = machine_.state();
+  if (s == core::FollowState::Reference && reference_) {
+    compare_.setCursor(ComparePicture::kReference, reference_->positionMs());
+  } else if (s == core::FollowState::Playback && playback_) {
+    compare_.setCursor(ComparePicture::kRecording, playback_->positionMs());
+  } else {
+    compare_.setCursor(ComparePicture::kNone, 0);
+  }
 }
 
 void FollowSession::releaseRecorder() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/follow/voice_compare.h"
 #include "core/follow/follow_machine.h"
 #include "media/player.h"
 #include "media/recorder.h"
@@ -43,6 +44,8 @@ class FollowSession : public QObject, private core::FollowPort {
   const media::CaptureDevice& device() const { return device_; }
   // Drains the events of the players and the recorder (posted after a notify).
   void onGraphEvent();
+  // The reference and the recording as the state panel draws them.
+  const VoiceCompare& comparison() const { return compare_; }
 
  private:
   FollowSession(AppState& state, FollowView& view);
@@ -70,6 +73,14 @@ class FollowSession : public QObject, private core::FollowPort {
   QString recordingPath() const;
   bool overwritesStudy(const QString& path) const;
   std::function<void()> postedGraphEvent();
+  // [start, end) of the current sentence's sound in the lesson, in ms.
+  std::pair<std::int32_t, std::int32_t> sentenceSpanMs() const;
+  // Analyses the current sentence and the recording file for the state
+  // panel (clears the drawing when there is no recording file).
+  void compareRecording();
+  // Moves the drawing's cursor to what is heard now.
+  void updateCursor();
+  void showComparison();
 
   AppState& state_;
   FollowView& view_;
@@ -82,6 +93,7 @@ class FollowSession : public QObject, private core::FollowPort {
   std::int32_t referenceEndMs_ = 0;
   bool closed_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  VoiceCompare compare_{[this] { showComparison(); }};
 };
 
 }  // namespace app

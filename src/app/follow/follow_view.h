@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <array>
 
+#include "app/follow/compare_painter.h"
+
 namespace app {
 
 class FollowView {
@@ -25,6 +27,8 @@ class FollowView {
   // The device chooser; the chosen index, or -1 when cancelled.
   virtual int chooseDevice(const QStringList& names, int selected) = 0;
   virtual void showDeviceProperties(const QString& caption, const QString& text) = 0;
+  // The reference and the recording drawn in the state panel.
+  virtual void showComparison(const ComparePicture&) {}
   // Destroys the window (the session is gone by then).
   virtual void closeWindow() = 0;
 };

@@ -201,6 +201,10 @@ void FollowWindow::showDeviceProperties(const QString& caption, const QString& t
   runDeviceProperties(this, caption, text);
 }
 
+void FollowWindow::showComparison(const ComparePicture& picture) {
+  statePanel_->showComparison(picture);
+}
+
 void FollowWindow::closeWindow() {
   closing_ = true;
   if (owner_) {

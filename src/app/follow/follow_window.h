@@ -50,6 +50,7 @@ class FollowWindow : public QWidget, public FollowView {
   QString chooseRecordingFile() override;
   int chooseDevice(const QStringList& names, int selected) override;
   void showDeviceProperties(const QString& caption, const QString& text) override;
+  void showComparison(const ComparePicture& picture) override;
   void closeWindow() override;
 
  protected:

@@ -33,6 +33,8 @@ inline constexpr int kLastSentence = 32863;
 inline constexpr int kFontSmall = 32868;
 inline constexpr int kFontMedium = 32869;
 inline constexpr int kFontLarge = 32870;
+// Makes the LRC of a lesson from the pauses in its sound (tools menu, F7).
+inline constexpr int kLrcFromPauses = 32880;
 
 // Keys of the follow-read window.
 inline constexpr int kFollowPrevious = 32853;

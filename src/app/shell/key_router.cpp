@@ -44,6 +44,7 @@ int KeyRouter::mainCommandOf(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_End: return cmd::kLastSentence;
     case Qt::Key_F4: return cmd::kStop;
     case Qt::Key_Tab: return cmd::kFollowRead;
+    case Qt::Key_F7: return cmd::kLrcFromPauses;
     default: return 0;
   }
 }

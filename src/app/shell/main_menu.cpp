@@ -66,8 +66,9 @@ MainMenu::MainMenu(AppState& state, QMenuBar* bar) : QObject(bar), state_(state)
   addItem(material, cmd::kListeningMaterial, QStringLiteral("mp3听力资料下载（含同名lrc字幕文件）…"));
 
   QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
+  addItem(tools, cmd::kLrcFromPauses, QStringLiteral("根据停顿生成字幕… \t F7"));
   for (int i = 0; i < d.toolEntries.size(); ++i) {
-    if (i > 0) tools->addSeparator();
+    tools->addSeparator();
     addItem(tools, cmd::kTools, d.toolEntries[i]);
   }
 

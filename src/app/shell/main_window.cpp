@@ -6,6 +6,7 @@
 #include <QMimeData>
 
 #include "app/app_state.h"
+#include "app/pauses/lrc_from_pauses.h"
 #include "app/shell/about_dialog.h"
 #include "app/shell/command_ids.h"
 #include "app/shell/content_pane.h"
@@ -95,6 +96,7 @@ void MainWindow::command(int id) {
     case cmd::kFontSmall: state_.selectFontSize(0); break;
     case cmd::kFontMedium: state_.selectFontSize(1); break;
     case cmd::kFontLarge: state_.selectFontSize(2); break;
+    case cmd::kLrcFromPauses: makeLrcFromPauses(state_); break;
     default: break;
   }
 }

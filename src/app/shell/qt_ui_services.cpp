@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "app/shell/program_dir.h"
+#include "app/shell/progress_dialog.h"
 #include "app/shell/repair_dialog.h"
 #include "app/view/dialog_units.h"
 #include "app/web/new_version_dialog.h"
@@ -86,6 +87,10 @@ Answer QtUiServices::showMessage(const QString& caption, const QString& text, Me
   box.setEscapeButton(ok);
   box.exec();
   return Answer::Ok;
+}
+
+void QtUiServices::runWithProgress(const QString& label, const ProgressWork& work) {
+  runProgressDialog(parent_, label, work);
 }
 
 QString QtUiServices::chooseMp3File() {

@@ -33,6 +33,7 @@ class QtUiServices : public QObject, public UiServices {
   void stopTicker() override;
   void postToUiThread(std::function<void()> task) override;
   int runNewVersionDialog(int notice) override;
+  void runWithProgress(const QString& label, const ProgressWork& work) override;
 
  private:
   QPointer<QWidget> parent_;

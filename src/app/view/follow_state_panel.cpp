@@ -4,6 +4,7 @@
 
 #include "app/string_table.h"
 #include "app/view/wrapped_text.h"
+#include "app/follow/compare_text.h"
 
 namespace app {
 
@@ -21,11 +22,22 @@ QString FollowStatePanel::stateText(int state) {
   return state >= 0 && state <= 3 ? stringText(1024 + state) : QString();
 }
 
+void FollowStatePanel::showComparison(const ComparePicture& picture) {
+  comparison_ = picture;
+  update();
+}
+
 void FollowStatePanel::drawPanel(QPainter& painter) {
   painter.fillRect(rect(), Qt::white);
+  const QString text = stateText(state_ ? state_() : -1);
+  if (!comparison_.empty()) {
+    drawComparison(painter, rect(), comparison_);
+    drawCornerText(painter, rect(), text);
+    return;
+  }
   painter.setFont(font());
   painter.setPen(Qt::black);
-  drawWrappedText(painter, rect().adjusted(15, 8, -15, -8), stateText(state_ ? state_() : -1));
+  drawWrappedText(painter, rect().adjusted(15, 8, -15, -8), text);
 }
 
 }  // namespace app

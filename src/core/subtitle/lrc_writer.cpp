@@ -78,4 +78,8 @@ int SubtitleTable::savePiece(int first, int last, const std::filesystem::path& p
   return replaceFileContents(path, lrcBytes(*this, first, last, baseMs));
 }
 
+int SubtitleTable::saveAsNew(const std::filesystem::path& path) const {
+  return createFileContents(path, lrcBytes(*this, 0, lineCount() - 1, 0));
+}
+
 }  // namespace core

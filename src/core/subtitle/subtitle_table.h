@@ -122,6 +122,11 @@ class SubtitleTable {
   // line `first` plus both offsets; with first > last only the byte-order
   // mark and the header. Replaces `path` in one step; returns 0 or errno.
   int savePiece(int first, int last, const std::filesystem::path& path) const;
+
+  // Writes the whole table to `path` as a new file, in the form save writes,
+  // never over an existing file: EEXIST when `path` exists. Returns 0 or the
+  // errno; on failure nothing is left on disk. Does not touch `modified`.
+  int saveAsNew(const std::filesystem::path& path) const;
 };
 
 // "mm:ss.xx" with at least two digits per field (minutes unbounded, no hour

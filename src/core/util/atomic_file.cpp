@@ -50,18 +50,11 @@ int takeOverAttributes(int fd, const struct stat& old) {
   return fchmod(fd, (old.st_mode & 07777) | S_IWUSR) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-int replaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
-  // Through a symbolic link the linked file is replaced and the link kept,
-  // as writing through the link would.
-  std::filesystem::path file = target;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(target, ec)) {
-    std::filesystem::path linked = std::filesystem::canonical(target, ec);
-    if (!ec) file = linked;
-  }
-  std::string tmp;
+// Writes `bytes` into a new temporary file beside `file` (taking over the
+// attributes of `old` when given), flushed and closed. Returns 0 with the
+// temporary name in `tmp`, or the errno with nothing left on disk.
+int writeTemporary(const std::filesystem::path& file, std::string_view bytes,
+                   const struct stat* old, std::string& tmp) {
   int fd = createTemporary(file, tmp);
   if (fd < 0) return errno;
 
@@ -71,10 +64,8 @@ int replaceFileContents(const std::filesystem::path& target, std::string_view by
     return err;
   };
 
-  // A new file keeps the mode open() gave it under the umask.
-  struct stat old {};
-  if (stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (const int err = takeOverAttributes(fd, old); err != 0) return fail(err);
+  if (old != nullptr) {
+    if (const int err = takeOverAttributes(fd, *old); err != 0) return fail(err);
   }
 
   const char* p = bytes.data();
@@ -92,8 +83,51 @@ int replaceFileContents(const std::filesystem::path& target, std::string_view by
   int rc = close(fd);
   fd = -1;
   if (rc != 0) return fail(errno);
-  if (rename(tmp.c_str(), file.c_str()) != 0) return fail(errno);
   return 0;
+}
+
+}  // namespace
+
+int replaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
+  // Through a symbolic link the linked file is replaced and the link kept,
+  // as writing through the link would.
+  std::filesystem::path file = target;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    std::filesystem::path linked = std::filesystem::canonical(target, ec);
+    if (!ec) file = linked;
+  }
+  // A new file keeps the mode open() gave it under the umask.
+  struct stat old {};
+  const bool replacing = stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  std::string tmp;
+  if (const int err = writeTemporary(file, bytes, replacing ? &old : nullptr, tmp); err != 0) {
+    return err;
+  }
+  if (rename(tmp.c_str(), file.c_str()) != 0) {
+    const int err = errno;
+    unlink(tmp.c_str());
+    return err;
+  }
+  return 0;
+}
+
+int createFileContents(const std::filesystem::path& target, std::string_view bytes) {
+  std::string tmp;
+  if (const int err = writeTemporary(target, bytes, nullptr, tmp); err != 0) return err;
+  // A hard link gives the file its name only when the name is free; where
+  // the file system has no hard links, a rename that refuses to replace.
+  int err = 0;
+  if (link(tmp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    if (err != EEXIST && renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(),
+                                   RENAME_NOREPLACE) == 0) {
+      return 0;
+    }
+    if (err != EEXIST && errno == EEXIST) err = EEXIST;
+  }
+  unlink(tmp.c_str());
+  return err;
 }
 
 }  // namespace core

@@ -17,4 +17,11 @@ namespace core {
 // `target` is exactly as it was and the temporary file is gone.
 int replaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
+// Like replaceFileContents, but never over an existing file: the written
+// temporary file is given the name `target` only if no file (or link) of that
+// name exists, in one step, so that no other writer's file is ever replaced.
+// Returns 0, EEXIST when `target` exists, or the errno of the failing step;
+// on failure nothing of this call is left on disk.
+int createFileContents(const std::filesystem::path& target, std::string_view bytes);
+
 }  // namespace core

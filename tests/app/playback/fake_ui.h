@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/ui_services.h"
@@ -61,6 +62,22 @@ class FakeUi : public app::UiServices {
     posted.push_back(std::move(task));
   }
 
+  // Runs the work on a thread of its own, as the progress dialog does, and
+  // waits for it; cancels at the first report when cancelProgress is set.
+  void runWithProgress(const QString& label, const ProgressWork& work) override {
+    progressLabels.push_back(label);
+    std::atomic<bool> cancel{false};
+    std::thread worker([&] {
+      workThreadDiffered = std::this_thread::get_id() != callerThread;
+      work([&](double share) {
+             lastProgress = share;
+             if (cancelProgress) cancel.store(true);
+           },
+           cancel);
+    });
+    worker.join();
+  }
+
   // One tick of the playback timer, when it runs.
   void stepTicker() {
     if (tickerRunning && tick) tick();
@@ -90,6 +107,11 @@ class FakeUi : public app::UiServices {
   int errorSounds = 0;
   QStringList urls;
   QStringList editorPaths;
+  QStringList progressLabels;
+  bool cancelProgress = false;
+  double lastProgress = 0;
+  bool workThreadDiffered = false;
+  std::thread::id callerThread = std::this_thread::get_id();
   int tickerPeriodMs = 0;
   bool tickerRunning = false;
   std::function<void()> tick;

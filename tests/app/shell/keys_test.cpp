@@ -56,6 +56,7 @@ TEST_F(KeysTest, TableKeysReachTheMainWindowAndNeverTheFocusedList) {
       {Qt::Key_End, Qt::NoModifier, cmd::kLastSentence},
       {Qt::Key_F4, Qt::NoModifier, cmd::kStop},
       {Qt::Key_Tab, Qt::NoModifier, cmd::kFollowRead},
+      {Qt::Key_F7, Qt::NoModifier, cmd::kLrcFromPauses},
       {Qt::Key_Down, Qt::KeypadModifier, cmd::kPlayPause},  // the keypad's arrows too
       {Qt::Key_Down, Qt::ShiftModifier, 0},                 // keys with modifiers are not in the table
       {Qt::Key_F4, Qt::AltModifier, 0},

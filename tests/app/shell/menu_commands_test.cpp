@@ -44,7 +44,7 @@ const int kAlwaysCommands[] = {cmd::kOpen,          cmd::kSample,       cmd::kFo
                                cmd::kChannelLeft,   cmd::kChannelRight, cmd::kTopMost,
                                cmd::kExit,          cmd::kListeningMaterial, cmd::kTools,
                                cmd::kFaq,           cmd::kProductHome,  cmd::kBlog,
-                               cmd::kAbout};
+                               cmd::kAbout,         cmd::kLrcFromPauses};
 
 TEST_F(MenuTest, EnabledItemsFollowTheFileAndThePlayState) {
   struct Case {

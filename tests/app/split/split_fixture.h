@@ -18,6 +18,7 @@
 #include "app/split/split_runner.h"
 #include "app/split/split_settings_dialog.h"
 #include "../playback/fake_ui.h"
+#include "../playback/lesson_fixture.h"
 #include "media_fixtures.h"
 
 namespace split_test {
@@ -41,21 +42,11 @@ class SplitTest : public ::testing::Test {
     state_.reset();
   }
 
-  // An LRC with lines at `startsMs` ("[mm:ss.xx]line i"), UTF-8.
+  // An LRC with lines at `startsMs` ("[mm:ss.xx]line i").
   static void writeLrc(const fs::path& path, const std::vector<int>& startsMs) {
-    QByteArray out = "[ti:tones]\n";
-    for (std::size_t i = 0; i < startsMs.size(); ++i) {
-      const int ms = startsMs[i];
-      out += QStringLiteral("[%1:%2.%3]line %4\n")
-                 .arg(ms / 60000, 2, 10, QChar('0'))
-                 .arg(ms / 1000 % 60, 2, 10, QChar('0'))
-                 .arg(ms / 10 % 100, 2, 10, QChar('0'))
-                 .arg(i)
-                 .toUtf8();
-    }
     QFile f(QString::fromStdString(path.string()));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(out);
+    f.write(play_test::lrcText(startsMs));
   }
 
   // "<name>.mp3" of the tone lesson (eight 1 s tones) with its LRC.
