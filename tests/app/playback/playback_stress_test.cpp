@@ -109,7 +109,15 @@ class PlaybackStress : public LessonTest {
   }
 
   void fail(const std::string& why) {
-    if (failure_.empty()) failure_ = why + " (after: " + trail_ + ")";
+    if (!failure_.empty()) return;
+    std::string where;
+    if (state_->loaded) {
+      where = "; line " + std::to_string(state_->currentLine) + ", play " +
+              std::to_string(state_->playCount) + " of " + std::to_string(state_->settings.totalCount) +
+              ", mode " + std::to_string(state_->settings.lrcMode) +
+              (state_->player->atEnd() ? ", at the end" : "");
+    }
+    failure_ = why + where + " (after: " + trail_ + ")";
   }
 
   void note(const std::string& action) {

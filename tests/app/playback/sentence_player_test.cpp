@@ -162,8 +162,7 @@ TEST_F(SentencePlayer, PauseKeepsTheCountAndStopGoesBackToLineZero) {
   EXPECT_LT(pos, 1500);
 }
 
-// An error event while playing stops playback and says why; while paused
-// it is dropped.
+// An error event while playing stops playback and says why.
 TEST_F(SentencePlayer, ErrorEventStopsPlaybackWithItsText) {
   state_->openFile(makeLesson("error", 1.0, {0, 500}));
   ASSERT_EQ(state_->playState, 2);
@@ -177,8 +176,34 @@ TEST_F(SentencePlayer, ErrorEventStopsPlaybackWithItsText) {
   EXPECT_EQ(ui_.messages[0].text, QStringLiteral("播放异常：\r\nthe device went away"));
   EXPECT_EQ(ui_.messages[0].icon, app::MessageIcon::Error);
 
-  // The second was left for the next call; stopped, it is dropped.
+  // The second was left for the next call; stopped, nothing is shown now.
   state_->onGraphEvent();
+  EXPECT_EQ(ui_.messages.size(), 1u);
+}
+
+// An error that arrives while paused leaves the pause alone and is not lost:
+// the next run reports it as an error during playback and stops.
+TEST_F(SentencePlayer, ErrorWhilePausedIsReportedByTheNextRun) {
+  state_->openFile(makeLesson("paused_error", 1.0, {0, 500}));
+  ASSERT_EQ(state_->playState, 2);
+  state_->playPause();
+  ASSERT_EQ(state_->playState, 1);
+
+  state_->heldEvents.push_back({media::GraphEventCode::ErrorAbort, "the device went away"});
+  state_->onGraphEvent();
+  EXPECT_EQ(state_->playState, 1);
+  EXPECT_TRUE(ui_.messages.empty());
+
+  state_->playPause();
+  EXPECT_EQ(state_->playState, 0);
+  EXPECT_EQ(state_->loaded, 1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, QStringLiteral("播放异常：\r\nthe device went away"));
+  EXPECT_EQ(ui_.messages[0].icon, app::MessageIcon::Error);
+
+  // Reported once: the run after it plays.
+  state_->playPause();
+  EXPECT_EQ(state_->playState, 2);
   EXPECT_EQ(ui_.messages.size(), 1u);
 }
 
