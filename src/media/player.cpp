@@ -204,13 +204,13 @@ std::pair<std::int64_t, GstClockTime> regionBoundsNs(Player::Impl& d, std::int32
 
 }  // namespace
 
-void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
+bool Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   Impl& d = *impl_;
-  if (!d.isBuilt) return;
+  if (!d.isBuilt) return false;
   const auto [start, end] = regionBoundsNs(d, startMs, endMs);
   if (wraps == 0 || (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start)) {
     clearRegion();
-    return;
+    return false;
   }
   const std::int64_t heard = d.heardPositionNs();
   std::lock_guard<std::mutex> lock(d.seekMutex);
@@ -225,8 +225,8 @@ void Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   const bool endAhead =
       d.segmentSeekActive && GST_CLOCK_TIME_IS_VALID(d.segmentStopNs) &&
       (!GST_CLOCK_TIME_IS_VALID(end) || d.segmentStopNs <= end);
-  if (inside && endAhead) return;
-  d.seekFlushing(GstClockTime(inside ? heard : start));
+  if (!(inside && endAhead)) d.seekFlushing(GstClockTime(inside ? heard : start));
+  return true;
 }
 
 bool Player::armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps) {

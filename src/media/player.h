@@ -92,7 +92,10 @@ class Player {
   // means the end of the stream. The region is kept across pause and run and
   // dropped by seekMs, stop, clearRegion and another armRegion. If the
   // position is not inside [startMs, endMs) it first seeks to startMs.
-  void armRegion(std::int32_t startMs, std::int32_t endMs, int wraps);
+  // Returns false when nothing was armed (wraps 0, or no sound between the
+  // bounds once clamped to the stream, e.g. a start at or past its end):
+  // then no region is armed and no wrap will be reported.
+  bool armRegion(std::int32_t startMs, std::int32_t endMs, int wraps);
   void clearRegion();
   // Arms a region that lies ahead of the sound being heard without any seek,
   // so that playback flows into it and wraps exactly at its end: for the

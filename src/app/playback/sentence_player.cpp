@@ -69,8 +69,7 @@ void armSentence(AppState& s, bool onlyInside) {
     const std::int32_t pos = s.player->positionMs();
     arm = pos >= region.startMs && pos < region.endMs;
   }
-  if (arm) {
-    s.player->armRegion(region.startMs, region.endMs, region.wraps);
+  if (arm && s.player->armRegion(region.startMs, region.endMs, region.wraps)) {
     s.wrapLedger.armed(region.wraps, region.endMs);
   } else {
     if (s.wrapLedger.owed() || armedAhead) s.player->clearRegion();
@@ -217,6 +216,9 @@ void AppState::onPlaybackTick() {
   in.atEnd = player->atEnd();
   in.positionMs = player->positionMs();
   in.nextLineStartMs = currentLine + 1 < n ? lineStartMs(*this, currentLine + 1) : 0;
+  const std::int32_t durationMs = player->durationMs();
+  in.sentenceSilent =
+      durationMs > 0 && lineStartMs(*this, core::headLineOf(in.mode, currentLine)) >= durationMs;
 
   core::TickDecision d = core::decideTick(in);
   if (wrapLedger.holdsBack(d, in.positionMs, in.atEnd)) d.step = core::TickStep::Continue;

@@ -18,9 +18,11 @@ TickDecision decideTick(const TickInput& in) {
   const bool more = playsLeft(in.totalCount, p.playCount);
 
   // The end of the stream ends the sentence that plays, whichever it is
-  // (also one whose following line starts after the audio ends).
+  // (also one whose following line starts after the audio ends). A sentence
+  // with nothing of it in the stream ends there for good, also without end
+  // of plays: repeating it would be an endless silence shown as playing.
   if (in.atEnd) {
-    if (!more) return {TickStep::Stop, p, false};
+    if (!more || in.sentenceSilent) return {TickStep::Stop, p, false};
     return {TickStep::Repeat, afterSentenceRepeat(in.mode, p), false};
   }
 

@@ -26,11 +26,15 @@ struct TickInput {
   bool atEnd = false;           // the stream is at or past its stop position
   std::int32_t positionMs = 0;  // the position being heard
   std::int32_t nextLineStartMs = 0;  // start of line currentLine + 1; unused on the last line
+  // The current sentence starts at or after the end of the stream (a line
+  // shifted past the audio): none of it can be heard, so playing it again
+  // would only meet the end again.
+  bool sentenceSilent = false;
 };
 
 enum class TickStep {
   Continue,  // nothing changes; refresh the clock
-  Stop,      // the last play of a sentence met the end of the stream: stop (and loop)
+  Stop,      // the last play of a sentence (or a silent one) met the end of the stream: stop (and loop)
   Repeat,    // the sentence is over and plays again from its head: seek there
   MoveOn,    // the pointer moved forward, playback runs on without a seek
 };

@@ -162,6 +162,29 @@ TEST_F(SentencePlayer, PauseKeepsTheCountAndStopGoesBackToLineZero) {
   EXPECT_LT(pos, 1500);
 }
 
+// A sentence that starts after the audio ends (shifted there, or written
+// so) has nothing to repeat: moving to it ends playback as the end of the
+// file does, also without end of plays, instead of "playing" silence for
+// ever. With the file loop on, playback starts over at line 0.
+TEST_F(SentencePlayer, SentencePastTheAudioEndsPlaybackEvenWithoutEnd) {
+  for (const int loop : {0, 1}) {
+    SCOPED_TRACE(loop ? "file loop" : "no loop");
+    state_->settings.totalCount = 0;
+    state_->settings.bFileLoopPlay = loop;
+    state_->openFile(makeLesson(loop ? "past_loop" : "past", 1.0, {0, 500, 5000}));
+    ASSERT_EQ(state_->playState, 2);
+    state_->lastSentence();
+    EXPECT_FALSE(state_->wrapLedger.owed());  // no wrap can come from a region without sound
+    const bool ended = driveUntil([&] {
+      return loop ? state_->currentLine == 0 && state_->playState == 2 : state_->playState == 0;
+    }, 10);
+    EXPECT_TRUE(ended) << "line " << state_->currentLine << ", state " << state_->playState;
+    if (loop) {
+      EXPECT_TRUE(driveUntil([&] { return state_->player->positionMs() > 100; }, 10));
+    }
+  }
+}
+
 // An error event while playing stops playback and says why.
 TEST_F(SentencePlayer, ErrorEventStopsPlaybackWithItsText) {
   state_->openFile(makeLesson("error", 1.0, {0, 500}));

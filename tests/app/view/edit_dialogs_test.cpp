@@ -72,7 +72,9 @@ TEST(EditTextDialog, AnEditMakesClosingAskToSave) {
     f.ui.answer = Answer::No;
     EXPECT_TRUE(f.state.closeFile());
     ASSERT_EQ(f.ui.messages.size(), edit ? 1 : 0);
-    if (edit) EXPECT_TRUE(f.ui.messages[0].contains(QStringLiteral("是否保存对字幕所做的修改？")));
+    if (edit) {
+      EXPECT_TRUE(f.ui.messages[0].contains(QStringLiteral("是否保存对字幕所做的修改？")));
+    }
   }
 }
 

@@ -120,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The end of the stream comes first, whatever the position says.
         StepCase{"EndOfStreamOnSecondLine", {kOdd, 5, {3, 1}, 2, true, 99999, 4000}, {TickStep::Repeat, {2, 2}}},
         StepCase{"EndOfStreamLastPlay", {kOdd, 5, {3, 2}, 2, true, 99999, 4000}, {TickStep::Stop, {3, 2}}},
+        // A sentence shifted past the end of the audio has nothing to repeat,
+        // with a count or without end.
+        StepCase{"SilentSentenceEndless", {kOne, 3, {2, 4}, 0, true, 24032, 0, true}, {TickStep::Stop, {2, 4}}},
+        StepCase{"SilentSentenceFirstPlay", {kOne, 3, {2, 1}, 3, true, 24032, 0, true}, {TickStep::Stop, {2, 1}}},
         // A count already past the total (total lowered meanwhile) moves on.
         StepCase{"CountAboveTotal", {kOne, 3, {0, 5}, 2, false, 1000, 1000}, {TickStep::MoveOn, {1, 1}, true}},
         // Even-head mode: line 0 is a sentence of its own and plays again.

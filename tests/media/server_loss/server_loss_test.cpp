@@ -110,7 +110,9 @@ bool waitForAbort(media::Player& player, int guardMs, long long& slowestMs) {
 // seconds, opening meanwhile fails in bounded time, and once the server
 // answers again (SIGCONT) a new open plays.
 TEST(SoundServerLoss, HungServerNeverHoldsTheCaller) {
-  if (serverPid <= 0) ASSERT_TRUE(startServer()) << "the test's own sound server did not start";
+  if (serverPid <= 0) {
+    ASSERT_TRUE(startServer()) << "the test's own sound server did not start";
+  }
   TempDir dir;
   const auto file = makeToneMp3(dir, "tone.mp3", {{20, 440}});
   media::Player player;
