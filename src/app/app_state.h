@@ -37,6 +37,7 @@ class AppState {
   QString mp3Path;  // empty when none
   QString lrcPath;
   int loaded = 0;     // 1 while a file is open
+  bool opening = false;  // openFile waits for the Player's build (windows still paint)
   int playState = 0;  // 0 stopped, 1 paused, 2 playing
   int currentLine = 0;
   int playCount = 0;

@@ -50,6 +50,12 @@ class UiServices {
     return 2;
   }
 
+  // Work that waits on something outside the program (building the Player
+  // waits on the sound server, up to seconds when it does not answer). The
+  // Qt version runs it on a thread of its own while the windows keep
+  // painting and the user's input waits; this default runs it here.
+  virtual void runBusy(const std::function<void()>& work) { work(); }
+
   // Long work with a progress bar and a cancel button. `work` runs on a
   // thread of its own; it reports the share done (0..1, from its thread)
   // through `progress` and should end soon once `cancel` turns true. Returns

@@ -68,7 +68,8 @@ std::unique_ptr<media::Player> buildPlayer(AppState& s, const QString& mp3, int&
   });
   const std::filesystem::path path = toPath(mp3);
   for (media::ParserKind kind : {media::ParserKind::Mp3Parser, media::ParserKind::Mpeg1Splitter}) {
-    code = player->buildGraph(path, kind);
+    // Waits on the sound server (seconds when it hangs): off the UI thread.
+    s.ui.runBusy([&] { code = player->buildGraph(path, kind); });
     if (code == media::kOk) return player;
     error = player->lastErrorText();
     if (code != media::kErrFormat && code != media::kErrMissingElement) break;
@@ -123,6 +124,14 @@ void setOffsetControls(AppState& s, std::int32_t offsetMs, bool enabled) {
 }  // namespace
 
 void AppState::openFile(const QString& path) {
+  // While a build waits, posted tasks still run; a second open (a drop, the
+  // sample lesson) must not start on top of the first.
+  if (opening) return;
+  struct Opening {
+    bool& flag;
+    explicit Opening(bool& f) : flag(f) { flag = true; }
+    ~Opening() { flag = false; }
+  } openingNow(opening);
   if (!closeFile()) return;
 
   QString mp3 = path;

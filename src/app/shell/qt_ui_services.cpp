@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "app/shell/program_dir.h"
+#include "app/shell/busy_wait.h"
 #include "app/shell/progress_dialog.h"
 #include "app/shell/repair_dialog.h"
 #include "app/view/dialog_units.h"
@@ -92,6 +93,8 @@ Answer QtUiServices::showMessage(const QString& caption, const QString& text, Me
 void QtUiServices::runWithProgress(const QString& label, const ProgressWork& work) {
   runProgressDialog(parent_, label, work);
 }
+
+void QtUiServices::runBusy(const std::function<void()>& work) { runBusyWait(work); }
 
 QString QtUiServices::chooseMp3File() {
   QFileDialog chooser(parent_, QString(), QString(), QStringLiteral("MP3 Files (*.mp3 *.MP3)"));

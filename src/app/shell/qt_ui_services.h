@@ -34,6 +34,7 @@ class QtUiServices : public QObject, public UiServices {
   void postToUiThread(std::function<void()> task) override;
   int runNewVersionDialog(int notice) override;
   void runWithProgress(const QString& label, const ProgressWork& work) override;
+  void runBusy(const std::function<void()>& work) override;
 
  private:
   QPointer<QWidget> parent_;

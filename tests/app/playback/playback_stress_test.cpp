@@ -5,10 +5,11 @@
 // (neither the heard position moves nor, for the tone lessons, does any
 // sound reach the speaker), or when one call takes longer than 200 ms.
 //
-// PLAYBACK_STRESS_SEED picks the seed (else one from the clock, printed on
-// failure); PLAYBACK_STRESS_SECONDS the length (default 40 s, for a soak by
-// hand e.g. 1800). It runs only when PLAYBACK_STRESS_SECONDS is set: some
-// seeds (e.g. 77, 1002, 1005) still find playback standing still.
+// The test command runs two fixed seeds for a short while (seed 1005 once
+// found the last sentence, shifted past the end of the audio, "playing"
+// silence for ever without end of plays). A soak by hand:
+// PLAYBACK_STRESS_SECONDS sets the length (e.g. 1800) and PLAYBACK_STRESS_SEED
+// the seed (else one from the clock, printed on failure).
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,8 @@ class PlaybackStress : public LessonTest {
     lastAction_ = playingSince_ = nowMs();
   }
 
+  void storm(std::uint32_t seed, double seconds);
+
   static constexpr std::int64_t kStandStillMs = 1500;
   SoundWatch sound_;
   std::string failure_;
@@ -234,13 +237,10 @@ class PlaybackStress : public LessonTest {
   std::int64_t playingSince_ = 0;
 };
 
-TEST_F(PlaybackStress, KeyStormNeverFreezesPlayback) {
-  if (std::getenv("PLAYBACK_STRESS_SECONDS") == nullptr) {
-    GTEST_SKIP() << "set PLAYBACK_STRESS_SECONDS to run the key storm";
-  }
+// Runs the storm with `seed` for `seconds`; fails with the seed, the state
+// and the last actions when playback stood still.
+void PlaybackStress::storm(std::uint32_t seed, double seconds) {
   ASSERT_TRUE(mediatest::soundServerRunning()) << "no sound server (PULSE_RUNTIME_PATH?)";
-  const std::uint32_t seed = chosenSeed();
-  const double seconds = chosenSeconds();
   SCOPED_TRACE("PLAYBACK_STRESS_SEED=" + std::to_string(seed));
   std::mt19937 rng(seed);
 
@@ -288,6 +288,28 @@ TEST_F(PlaybackStress, KeyStormNeverFreezesPlayback) {
   EXPECT_EQ(failure_, "") << "seed " << seed << ", after " << actions << " actions";
   std::printf("playback stress: seed %u, %d actions in %.0f s%s\n", seed, actions, seconds,
               failure_.empty() ? "" : ", FAILED");
+}
+
+struct StormCase {
+  std::uint32_t seed;
+  double seconds;
+};
+
+void PrintTo(const StormCase& c, std::ostream* os) { *os << "seed " << c.seed; }
+
+class ShortStorm : public PlaybackStress, public ::testing::WithParamInterface<StormCase> {};
+
+TEST_P(ShortStorm, PlaybackNeverStandsStill) { storm(GetParam().seed, GetParam().seconds); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShortStorm,
+                         ::testing::Values(StormCase{1005, 25}, StormCase{77, 20}),
+                         [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
+
+TEST_F(PlaybackStress, Soak) {
+  if (std::getenv("PLAYBACK_STRESS_SECONDS") == nullptr) {
+    GTEST_SKIP() << "set PLAYBACK_STRESS_SECONDS (and PLAYBACK_STRESS_SEED) for a soak";
+  }
+  storm(chosenSeed(), chosenSeconds());
 }
 
 }  // namespace
