@@ -146,6 +146,18 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   int waitPreroll();
   int failWith(int code, const std::string& text);
   void setPipelineState(GstState state);
+  // Any thread: the output's clock broke (it reads no time and stands
+  // still for good). The worker takes the pipeline down to READY and back,
+  // which opens a fresh output stream and resets its clock, and plays on
+  // from `fromNs` (the heard position) with the armed region kept. Once
+  // per breakdown.
+  void restartOutput(std::int64_t fromNs);
+  std::atomic<bool> outputRestarting{false};
+  // Any thread: whether `clockNow` (the output clock's reading while
+  // playing) shows the output broken: no real time, standing still.
+  bool clockBroken(GstClockTime clockNow);
+  std::atomic<GstClockTime> lastClockNs{GST_CLOCK_TIME_NONE};
+  std::atomic<std::int64_t> clockStandsSinceMs{0};
 
   // events (player_events.cpp)
   void startBusThread();

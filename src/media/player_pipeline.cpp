@@ -260,6 +260,35 @@ void Player::Impl::setPipelineState(GstState state) {
   }
 }
 
+void Player::Impl::restartOutput(std::int64_t fromNs) {
+  if (outputRestarting.exchange(true)) return;
+  post([this, fromNs] {
+    if (pipeline) {
+      const bool play = targetPlaying;
+      pipelinePlaying = false;
+      gst_element_set_state(pipeline, GST_STATE_READY);
+      gst_element_set_state(pipeline, GST_STATE_PAUSED);
+      GstEvent* seek = nullptr;
+      std::uint64_t ticket = 0;
+      {
+        std::lock_guard<std::mutex> lock(seekMutex);
+        // A seek of the owner's queued behind this command places the sound
+        // anyway; otherwise the sound goes on where it stood.
+        if (requestedSeeks == appliedSeeks) {
+          wrapSeqnums.clear();  // wraps not yet heard are lost with the old stream
+          eosSeen = false;
+          seekTargetNs = fromNs;
+          seek = planSegment(GstClockTime(fromNs), true);
+          ticket = ++requestedSeeks;
+        }
+      }
+      if (seek) sendFlushingSeek(seek, ticket);
+      if (play) setPipelineState(GST_STATE_PLAYING);
+    }
+    outputRestarting = false;
+  });
+}
+
 void Player::Impl::teardown() {
   rendererOpened = false;
   {

@@ -77,22 +77,44 @@ void Player::Impl::installRendererProbe() {
   gst_object_unref(pad);
 }
 
+// A reading of the output's clock past this is no real time: the sound
+// server's stream reported more latency than was written, and the clock,
+// which never goes back, took the negative time for a huge one. It then
+// stands still for good unless the output stream is opened afresh (after
+// which it runs on from there, still huge).
+constexpr GstClockTime kBrokenClockNs = GstClockTime(1) << 62;
+// How long such a reading may stand still while playing before the output
+// is taken for broken.
+constexpr std::int64_t kBrokenClockStandMs = 300;
+
 // Running time of the sample being heard now: the clock (the audio
 // output's, which follows the samples actually played) less the base time
-// while playing; the stopped running time otherwise.
-static GstClockTime heardRunningTime(GstElement* pipeline) {
+// while playing; the stopped running time otherwise. `clockNow` is the
+// clock's reading while playing, else NONE.
+static GstClockTime heardRunningTime(GstElement* pipeline, GstClockTime& clockNow) {
+  clockNow = GST_CLOCK_TIME_NONE;
   GstState state = GST_STATE_NULL;
   gst_element_get_state(pipeline, &state, nullptr, 0);
   if (state == GST_STATE_PLAYING) {
     if (GstClock* clock = gst_element_get_clock(pipeline)) {
-      const GstClockTime now = gst_clock_get_time(clock);
+      clockNow = gst_clock_get_time(clock);
       gst_object_unref(clock);
       const GstClockTime base = gst_element_get_base_time(pipeline);
-      return now > base ? now - base : 0;
+      return clockNow > base ? clockNow - base : 0;
     }
   }
   const GstClockTime start = gst_element_get_start_time(pipeline);
   return GST_CLOCK_TIME_IS_VALID(start) ? start : 0;
+}
+
+bool Player::Impl::clockBroken(GstClockTime clockNow) {
+  if (!GST_CLOCK_TIME_IS_VALID(clockNow) || clockNow < kBrokenClockNs) return false;
+  const std::int64_t now = monotonicMs();
+  if (clockNow != lastClockNs.exchange(clockNow)) {
+    clockStandsSinceMs = now;
+    return false;
+  }
+  return now - clockStandsSinceMs > kBrokenClockStandMs;
 }
 
 std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
@@ -101,26 +123,33 @@ std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
   // A seek handed to the worker and not yet made: the sound is about to
   // start at its target.
   if (requestedSeeks != appliedSeeks) return seekTargetNs.load();
-  const GstClockTime rt = heardRunningTime(pipeline);
-  std::lock_guard<std::mutex> lock(heardMutex);
-  if (heardSegments.empty()) return seekTargetNs.load();
-  // Segments arrive in running-time order; take the last one begun by now.
-  const HeardSegment* heard = &heardSegments.front();
-  for (const HeardSegment& s : heardSegments) {
-    if (s.segment.base <= rt) heard = &s;
+  GstClockTime clockNow = GST_CLOCK_TIME_NONE;
+  const GstClockTime rt = heardRunningTime(pipeline, clockNow);
+  std::int64_t heard = 0;
+  {
+    std::lock_guard<std::mutex> lock(heardMutex);
+    if (heardSegments.empty()) return seekTargetNs.load();
+    // Segments arrive in running-time order; take the last one begun by now.
+    const HeardSegment* segment = &heardSegments.front();
+    for (const HeardSegment& s : heardSegments) {
+      if (s.segment.base <= rt) segment = &s;
+    }
+    if (seqnum) *seqnum = segment->seqnum;
+    const GstSegment& seg = segment->segment;
+    guint64 position = seg.start;
+    if (rt > seg.base &&
+        gst_segment_position_from_running_time_full(&seg, GST_FORMAT_TIME, rt, &position) <= 0) {
+      position = seg.start;
+    }
+    if (rt <= seg.base) position = seg.start;
+    if (GST_CLOCK_TIME_IS_VALID(seg.stop) && position > seg.stop) position = seg.stop;
+    heard = std::int64_t(position);
   }
-  if (seqnum) *seqnum = heard->seqnum;
-  const GstSegment& seg = heard->segment;
-  guint64 position = seg.start;
-  if (rt > seg.base &&
-      gst_segment_position_from_running_time_full(&seg, GST_FORMAT_TIME, rt, &position) <= 0) {
-    position = seg.start;
-  }
-  if (rt <= seg.base) position = seg.start;
-  if (GST_CLOCK_TIME_IS_VALID(seg.stop) && position > seg.stop) position = seg.stop;
   const std::int64_t duration = durationNs();
-  if (duration > 0 && std::int64_t(position) > duration) position = guint64(duration);
-  return std::int64_t(position);
+  if (duration > 0 && heard > duration) heard = duration;
+  // At the end of the stream the clock stands still anyway.
+  if (!eosReachedRenderer && clockBroken(clockNow)) restartOutput(heard);
+  return heard;
 }
 
 std::int64_t Player::Impl::heardPositionNs() { return heardPosition(nullptr); }

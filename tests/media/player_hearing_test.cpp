@@ -140,4 +140,33 @@ TEST_F(HearingTest, PositionsClampAndTheEndIsReported) {
   EXPECT_EQ(player.positionMs(), 200);
 }
 
+// Run from the end of the stream, paused again at once, sent back and run:
+// now and then the sound server's stream then gives the output's clock a
+// negative time, which it keeps as a huge one and never moves from, and
+// playback would stand still for good. The Player opens the output afresh
+// and plays on from where the sound stood.
+TEST_F(HearingTest, PlaysOnAfterAQuickPauseAtTheEnd) {
+  const auto file = dir_ / "sox.mp3";  // its last frame decodes to a sample or two past the tone
+  ASSERT_TRUE(run("sox -n -r 44100 -c 2 '" + file.string() + "' synth 10 sine 440"));
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    media::Player player;
+    ASSERT_EQ(player.buildGraph(file, ParserKind::Mp3Parser), media::kOk) << player.lastErrorText();
+    ASSERT_EQ(player.run(), media::kOk);
+    waitMs(300);
+    player.pause();
+    waitMs(100);
+    player.seekMs(player.durationMs());
+    waitMs(100);
+    ASSERT_EQ(player.run(), media::kOk);
+    waitMs(round * 5);
+    player.stop();
+    player.seekMs(500);
+    ASSERT_EQ(player.run(), media::kOk);
+    int position = 0;
+    for (int i = 0; i < 60 && (position = player.positionMs()) < 1000; ++i) waitMs(50);
+    EXPECT_GE(position, 1000) << "playback stood still";
+  }
+}
+
 }  // namespace
