@@ -1,6 +1,6 @@
 // The real dialogs behind UiServices: the repair dialog waits for the repair
 // program and cannot be cancelled; a yes/no question is answered only by its
-// buttons.
+// buttons; a busy wait keeps the event loop turning.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <thread>
 
 #include "app/shell/qt_ui_services.h"
 #include "app/shell/repair_dialog.h"
@@ -92,6 +93,26 @@ TEST_F(QtServicesTest, ErrorMessageClosesWithItsOkButtonOrEscape) {
   });
   EXPECT_EQ(services.showMessage("t", "载入失败：\r\nx", MessageIcon::Error, false), Answer::Ok);
   EXPECT_EQ(buttons, QStringList{"确定"});
+}
+
+// Work that waits on the sound server runs on a thread of its own; timers
+// and posted tasks keep running on the user-interface thread meanwhile.
+TEST_F(QtServicesTest, BusyWaitKeepsTheEventLoopTurning) {
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(10);
+  bool posted = false;
+  QtUiServices services;
+  std::thread::id workThread;
+  services.runBusy([&] {
+    workThread = std::this_thread::get_id();
+    services.postToUiThread([&] { posted = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  });
+  EXPECT_NE(workThread, std::this_thread::get_id());
+  EXPECT_GE(ticks, 5);
+  EXPECT_TRUE(posted);
 }
 
 }  // namespace
