@@ -1,5 +1,5 @@
-// GStreamer start-up, the audio output device look-up and the check that the
-// elements the players need are installed.
+// GStreamer start-up, the audio output device look-up, the check that the
+// elements the players need are installed, and error texts.
 #include <gst/gst.h>
 
 #include <mutex>
@@ -12,6 +12,20 @@ namespace media {
 void ensureGstInit() {
   static std::once_flag once;
   std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+std::string firstBusError(GstElement* pipeline, const char* withoutText) {
+  GstBus* bus = gst_element_get_bus(pipeline);
+  std::string text;
+  if (GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    GError* err = nullptr;
+    gst_message_parse_error(m, &err, nullptr);
+    text = err && err->message ? err->message : withoutText;
+    if (err) g_error_free(err);
+    gst_message_unref(m);
+  }
+  gst_object_unref(bus);
+  return text;
 }
 
 std::string limitErrorText(const std::string& text) {

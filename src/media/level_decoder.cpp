@@ -47,25 +47,10 @@ Pipeline makePipeline(const std::filesystem::path& mp3, std::string& error) {
   return Pipeline(p);
 }
 
-// The first error on the pipeline's bus, or empty.
-std::string busError(GstElement* pipeline) {
-  GstBus* bus = gst_element_get_bus(pipeline);
-  std::string text;
-  if (GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-    GError* err = nullptr;
-    gst_message_parse_error(m, &err, nullptr);
-    text = err ? err->message : "decoding failed";
-    if (err) g_error_free(err);
-    gst_message_unref(m);
-  }
-  gst_object_unref(bus);
-  return text;
-}
-
 bool reachState(GstElement* p, GstState state, std::string& error) {
   if (gst_element_set_state(p, state) == GST_STATE_CHANGE_FAILURE ||
       gst_element_get_state(p, nullptr, nullptr, kStateTimeout) != GST_STATE_CHANGE_SUCCESS) {
-    error = busError(p);
+    error = firstBusError(p, "decoding failed");
     if (error.empty()) error = "the file could not be decoded";
     return false;
   }
@@ -117,7 +102,7 @@ void decodePart(const std::filesystem::path& mp3, Part& part, const std::atomic<
         part.ok = true;
         break;
       }
-      if (part.error = busError(p.get()); !part.error.empty()) break;
+      if (part.error = firstBusError(p.get(), "decoding failed"); !part.error.empty()) break;
       continue;
     }
     GstBuffer* buffer = gst_sample_get_buffer(sample);

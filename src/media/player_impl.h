@@ -40,6 +40,10 @@ namespace media {
 // Initialises GStreamer once per process (thread-safe).
 void ensureGstInit();
 
+// The text of the first error waiting on `pipeline`'s bus (taken off it);
+// `withoutText` for an error without one; empty when none waits.
+std::string firstBusError(GstElement* pipeline, const char* withoutText);
+
 // Cuts an error text to at most 255 bytes without splitting a UTF-8 sequence.
 std::string limitErrorText(const std::string& text);
 

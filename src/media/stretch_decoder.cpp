@@ -21,20 +21,6 @@ constexpr GstClockTime kPullStep = 200 * GST_MSECOND;
 // starts with an ID3v2 tag), and the frame parser alone.
 constexpr const char* kParsePaths[] = {"id3demux ! mpegaudioparse", "mpegaudioparse"};
 
-std::string busError(GstElement* pipeline) {
-  GstBus* bus = gst_element_get_bus(pipeline);
-  std::string text;
-  if (GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-    GError* err = nullptr;
-    gst_message_parse_error(m, &err, nullptr);
-    text = err ? err->message : "";
-    if (err) g_error_free(err);
-    gst_message_unref(m);
-  }
-  gst_object_unref(bus);
-  return text;
-}
-
 class Decoding {
  public:
   Decoding(const std::filesystem::path& path, const char* parse, int rateHz) {
@@ -82,7 +68,7 @@ class Decoding {
       }
     }
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-      error_ = busError(pipeline_);
+      error_ = firstBusError(pipeline_, "");
       return kErrState;
     }
     out.rateHz = rateHz;
@@ -93,7 +79,7 @@ class Decoding {
       GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), kPullStep);
       if (!sample) {
         if (gst_app_sink_is_eos(GST_APP_SINK(sink_))) break;
-        error_ = busError(pipeline_);
+        error_ = firstBusError(pipeline_, "");
         if (!error_.empty()) return kErrFormat;
         if (std::chrono::steady_clock::now() > deadline) {
           error_ = "Decoding did not finish in time.";
@@ -118,7 +104,7 @@ class Decoding {
     if (gst_element_set_state(pipeline_, state) == GST_STATE_CHANGE_FAILURE ||
         gst_element_get_state(pipeline_, nullptr, nullptr, kPrerollTimeout) !=
             GST_STATE_CHANGE_SUCCESS) {
-      error_ = busError(pipeline_);
+      error_ = firstBusError(pipeline_, "");
       if (error_.empty()) error_ = "The file could not be decoded as MPEG audio.";
       return false;
     }
