@@ -7,6 +7,10 @@
 //                  process (median of runs)
 //   window stall   the longest gap between two ticks of a 2 ms timer in the
 //                  program's event loop from the open request to the sound
+//   first jump     End (the last sentence) pressed once the sound of a fresh
+//                  open is heard, to the heard position moving inside the
+//                  last sentence; then the same for a second End press
+//                  (median of opens)
 //   CPU paused     user + system time of the whole process over S seconds
 //                  paused with the lesson open (ours, mpv --pause)
 //   CPU playing    the same while playing (ours repeating each sentence 3
@@ -32,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -165,6 +170,49 @@ OpenFigures measureOurOpens(app::AppState& state, const QString& mp3, MonitorCap
     f.stallMs.push_back(longest);
   }
   return f;
+}
+
+// Time from `press` (a move) to the heard position running inside
+// [startMs, startMs + 2 s) by 20 ms; NAN after 10 s.
+double msUntilHeardFrom(app::AppState& state, std::int32_t startMs, const std::function<void()>& press) {
+  const auto t0 = Clock::now();
+  press();
+  QEventLoop loop;
+  double after = NAN;
+  QTimer poll;
+  poll.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    const std::int32_t pos = state.player ? state.player->positionMs() : 0;
+    if (pos >= startMs + 20 && pos < startMs + 2000) {
+      after = msBetween(t0, Clock::now());
+      loop.quit();
+    } else if (msBetween(t0, Clock::now()) > 10000) {
+      loop.quit();
+    }
+  });
+  poll.start(1);
+  loop.exec();
+  return after;
+}
+
+// The first End press after an open, and a second one, each `opens` times.
+void measureFirstJump(app::AppState& state, const QString& lesson, int opens,
+                      std::vector<double>& first, std::vector<double>& second) {
+  for (int k = 0; k < opens; ++k) {
+    state.closeFile();
+    runEvents(200);
+    state.openFile(lesson);
+    if (!state.loaded || !state.table) return;
+    const int last = state.table->lineCount() - 1;
+    const std::int32_t lastStart = state.table->lineAt(last).startMs;
+    // Heard from the start first, as a learner who presses End at once.
+    msUntilHeardFrom(state, 0, [] {});
+    first.push_back(msUntilHeardFrom(state, lastStart, [&] { state.lastSentence(); }));
+    state.firstSentence();
+    runEvents(500);
+    second.push_back(msUntilHeardFrom(state, lastStart, [&] { state.lastSentence(); }));
+  }
+  state.closeFile();
 }
 
 // Another player started as a process: from its start to its first sound.
@@ -310,6 +358,11 @@ int main(int argc, char** argv) {
               maxOf(ours.stallMs), median(ours.stallMs), median(ours.returnMs),
               digestReady ? "ready" : "not yet ready");
     capture.stop();
+    std::vector<double> firstJump, secondJump;
+    measureFirstJump(state, lesson, opens, firstJump, secondJump);
+    std::printf("  first jump    End after opening: %.0f ms to sound of the last sentence "
+                "(max %.0f); a second End: %.0f ms\n",
+                median(firstJump), maxOf(firstJump), median(secondJump));
     if (cpuSecondsSpan <= 0) continue;
 
     // Paused: the program with the lesson open; mpv started paused.
