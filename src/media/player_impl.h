@@ -157,8 +157,12 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     bool open = false;
     GstSegment first{};    // the segment the stretcher sees (no stop)
     GstSegment current{};  // the segment the buffers arriving belong to
+    bool queueCut = false;     // the next buffer cuts the stretcher's queue
+    bool feedingHead = false;  // its first millisecond is being fed
   };
   StretchChain stretchChain;
+  // The stretcher's queue holds the sound just before (it stretched it).
+  bool stretchHoldsRecentSound = false;
   std::atomic<bool> eosSeen{false};
   std::atomic<bool> eosReachedRenderer{false};  // since the last flush
   std::atomic<std::int64_t> knownDurationNs{-1};

@@ -1,5 +1,6 @@
 #include "tones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,10 @@ namespace audiotest {
 namespace {
 
 bool silentSample(std::int16_t s) { return std::abs(int(s)) <= 2; }
+
+// Peaks below this (an eighth of the tones' amplitude) are too faint to
+// tell the tone by.
+constexpr int kFaintPeak = 2048;
 
 double goertzelPower(PcmView pcm, std::size_t from, std::size_t count, double hz) {
   const double w = 2.0 * M_PI * hz / kRate;
@@ -59,12 +64,15 @@ bool encodeTones(const std::filesystem::path& mp3, std::int64_t durationMs,
 }
 
 std::vector<ToneRun> toneRuns(PcmView pcm, const std::vector<double>& hz, std::size_t windowFrames) {
+  constexpr int kFaint = -2;  // sound too faint to tell its tone (a fade, an edge)
   std::vector<ToneRun> runs;
   for (std::size_t at = 0; at + windowFrames <= pcm.frames; at += windowFrames) {
-    bool silent = true;
-    for (std::size_t i = at; i < at + windowFrames && silent; ++i) silent = silentSample(pcm.left(i));
+    int peak = 0;
+    for (std::size_t i = at; i < at + windowFrames; ++i) peak = std::max(peak, std::abs(int(pcm.left(i))));
     int tone = -1;
-    if (!silent) {
+    if (peak > 2 && peak < kFaintPeak) {
+      tone = kFaint;
+    } else if (peak > 2) {
       double best = -1;
       for (std::size_t k = 0; k < hz.size(); ++k) {
         const double p = goertzelPower(pcm, at, windowFrames, hz[k]);
@@ -94,19 +102,25 @@ std::vector<ToneRun> toneRuns(PcmView pcm, const std::vector<double>& hz, std::s
       a.end = b.start = edge;
     }
   }
-  // A window of sound and silence mixed may have been taken for another
-  // tone: what the edges left of it goes, a sliver of sound shorter than a
-  // window takes the tone of the sound beside it, and equal neighbours join.
+  // Faint sound, and slivers shorter than a window (a window of sound and
+  // silence mixed), take the tone of the sound they adjoin: the one before,
+  // else the one after. Then equal neighbours join.
   std::vector<ToneRun> kept;
   for (const ToneRun& r : runs) {
     if (r.end > r.start) kept.push_back(r);
   }
+  auto unsure = [&](const ToneRun& r) {
+    return r.tone == kFaint || (r.tone >= 0 && r.end - r.start < windowFrames);
+  };
   for (std::size_t k = 0; k < kept.size(); ++k) {
-    if (kept[k].tone == -1 || kept[k].end - kept[k].start >= windowFrames) continue;
-    if (k + 1 < kept.size() && kept[k + 1].tone != -1) {
-      kept[k].tone = kept[k + 1].tone;
-    } else if (k > 0 && kept[k - 1].tone != -1) {
+    if (!unsure(kept[k])) continue;
+    if (k > 0 && kept[k - 1].tone >= 0) {
       kept[k].tone = kept[k - 1].tone;
+    } else {
+      std::size_t n = k + 1;
+      while (n < kept.size() && unsure(kept[n])) ++n;
+      if (n < kept.size() && kept[n].tone >= 0) kept[k].tone = kept[n].tone;
+      else if (kept[k].tone == kFaint) kept[k].tone = -1;
     }
   }
   std::vector<ToneRun> joined;

@@ -36,7 +36,9 @@ struct ToneRun {
 // Splits `pcm` (left channel) into runs: windows of `windowFrames` whose
 // samples stay within +-2 are silence, others the strongest of `hz`; equal
 // neighbours merge. The edges between silence and sound are then moved to
-// the exact first and last sample above 2.
+// the exact first and last sample above 2. Sound too faint to tell (peaks
+// under an eighth of the tones' half scale: fades, the encoder's smear at a
+// tone change) and slivers under a window count with the sound beside them.
 std::vector<ToneRun> toneRuns(PcmView pcm, const std::vector<double>& hz,
                               std::size_t windowFrames = 220);
 
