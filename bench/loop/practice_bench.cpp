@@ -6,6 +6,8 @@
 //   play       heard length of each play, and its error against len / speed
 //   pause      heard length of each pause, and its error against the pause
 //   pitch      the sentence tone's frequency in each play, error in percent
+//   dropouts   silences under 20 ms inside a play (the stretcher's overlap
+//              search where the play meets the pause); counted in the play
 //   next       10 ms windows of the plays and pauses in which the next
 //              sentence's tone (its straight decode is that pure tone) is the
 //              strongest: something of the next sentence heard too early
@@ -46,12 +48,14 @@ struct Figures {
   std::string error;
   std::vector<double> playsMs, pausesMs, pitchHz;
   int nextWindows = 0;
+  int dropouts = 0;
 };
 
 Figures measure(const Pcm& heard) {
   Figures f;
   f.played = true;
-  const std::vector<ToneRun> runs = toneRuns(heard.view(), {kBeforeHz, kSentenceHz, kNextHz});
+  const std::vector<ToneRun> runs = joinDropouts(
+      toneRuns(heard.view(), {kBeforeHz, kSentenceHz, kNextHz}), std::size_t(framesOfMs(20)), &f.dropouts);
   std::size_t first = 0;
   while (first < runs.size() && runs[first].tone != 1) ++first;
   if (first == runs.size()) {
@@ -171,8 +175,8 @@ bool report(const char* who, double rate, std::int32_t pauseMs, const Figures& f
     pitch += buf;
     ok = ok && std::fabs(percent) <= kPitchPercent;
   }
-  std::printf("       pitch:%s\n       next: %d windows%s%s\n", pitch.c_str(), f.nextWindows,
-              f.error.empty() ? "" : "; ", f.error.c_str());
+  std::printf("       pitch:%s\n       dropouts: %d; next: %d windows%s%s\n", pitch.c_str(),
+              f.dropouts, f.nextWindows, f.error.empty() ? "" : "; ", f.error.c_str());
   return ok;
 }
 

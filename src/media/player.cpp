@@ -141,8 +141,9 @@ void Player::seekMs(std::int32_t timeMs) {
 std::int32_t Player::positionMs() {
   Impl& d = *impl_;
   if (!d.isBuilt) return 0;
-  const std::int64_t position = d.heardPositionNs();
-  d.checkStall(position);
+  std::int64_t progress = 0;
+  const std::int64_t position = d.heardPosition(nullptr, &progress);
+  d.checkStall(progress);
   return toMs(position);
 }
 

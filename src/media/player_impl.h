@@ -216,7 +216,10 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   // positions and seeking (player_seek.cpp)
   std::int64_t heardPositionNs();
   // Also gives the seqnum of the segment being heard (0 when none).
-  std::int64_t heardPosition(guint32* seqnum);
+  // And how far the sound has got (for the stall watch): the position,
+  // except while held silence is heard, when the position rests.
+  std::int64_t heardPosition(guint32* seqnum, std::int64_t* progressNs = nullptr);
+  std::int64_t mappedPosition(guint32* seqnum, std::int64_t* progressNs);
   std::int64_t durationNs() const;
   void refreshDuration();  // worker and bus thread
   // Worker: sends a seek of the chain unless a later seek replaced it.

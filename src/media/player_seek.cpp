@@ -142,7 +142,14 @@ static GstClockTime heardRunningTime(GstElement* pipeline) {
   return GST_CLOCK_TIME_IS_VALID(start) ? start : 0;
 }
 
-std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
+std::int64_t Player::Impl::heardPosition(guint32* seqnum, std::int64_t* progressNs) {
+  std::int64_t progress = -1;  // set only while held silence is heard
+  const std::int64_t position = mappedPosition(seqnum, &progress);
+  if (progressNs) *progressNs = progress >= 0 ? progress : position;
+  return position;
+}
+
+std::int64_t Player::Impl::mappedPosition(guint32* seqnum, std::int64_t* progressNs) {
   if (seqnum) *seqnum = 0;
   if (!pipeline) return 0;
   // A seek handed to the worker and not yet made: the sound is about to
@@ -157,9 +164,6 @@ std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
     if (s.segment.base <= rt) heard = &s;
   }
   if (seqnum) *seqnum = heard->seqnum;
-  for (const auto& [muted, positionNs] : muteSegments) {
-    if (muted == heard->seqnum) return positionNs;  // held silence
-  }
   const GstSegment& seg = heard->segment;
   guint64 position = seg.start;
   if (rt > seg.base &&
@@ -175,6 +179,12 @@ std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
   }
   const std::int64_t duration = durationNs();
   if (duration > 0 && std::int64_t(position) > duration) position = guint64(duration);
+  for (const auto& [muted, restingNs] : muteSegments) {
+    if (muted != heard->seqnum) continue;
+    // Held silence: the position rests; what it was made of still advances.
+    *progressNs = std::int64_t(position);
+    return restingNs;
+  }
   return std::int64_t(position);
 }
 

@@ -98,7 +98,11 @@ TEST_P(PracticePlayback, EachPlayLastsItsLengthOverTheSpeedWithItsPitch) {
   ASSERT_TRUE(failure.empty()) << failure;
   EXPECT_EQ(repeats, c.wraps);
 
-  std::vector<ToneRun> runs = toneRuns(heard.view(), {kBeforeHz, kSentenceHz, kNextHz});
+  // A few milliseconds of silence where a play meets its pause (the
+  // stretcher's overlap search) count with the play.
+  int dropouts = 0;
+  std::vector<ToneRun> runs = joinDropouts(toneRuns(heard.view(), {kBeforeHz, kSentenceHz, kNextHz}),
+                                           std::size_t(framesOfMs(20)), &dropouts);
   std::string listing;
   for (const ToneRun& r : runs) {
     listing += std::to_string(r.tone) + ":" + std::to_string(r.start) + "+" +
@@ -176,6 +180,36 @@ TEST_F(PracticePlayback, AJumpWhileSlowStartsWithWhatItJumpedTo) {
   ASSERT_LT(k + 1, runs.size()) << listing;
   EXPECT_EQ(runs[k + 1].tone, kSentence) << "heard first after the jump: " << listing;
   EXPECT_GE(runs[k + 1].ms(), 500) << listing;
+}
+
+// The position rests during a pause longer than the stall watch's limit
+// (4 s without movement while playing means a hung output): the watch must
+// see the silence still flowing, and the position must rest before the end
+// of the play, neither counting a play nor reaching the next sentence.
+TEST_F(PracticePlayback, ALongPauseIsNeitherAStallNorAPlay) {
+  media::Player player;
+  player.setNotify([] {});
+  ASSERT_EQ(player.buildGraph(*mp3Path(), media::ParserKind::Mp3Parser), media::kOk);
+  player.armRegion(std::int32_t(kA), std::int32_t(kB), 1, 5000);
+  ASSERT_EQ(player.run(), media::kOk);
+  int repeats = 0;
+  bool rested = false;
+  const auto guard = Clock::now() + 40s;
+  while (Clock::now() < guard && repeats == 0) {
+    media::GraphEvent event;
+    while (player.takeEvent(event)) {
+      ASSERT_NE(event.code, media::GraphEventCode::ErrorAbort) << event.errorText;
+      if (event.code == media::GraphEventCode::RegionRepeat) ++repeats;
+    }
+    const std::int32_t at = player.positionMs();
+    EXPECT_LT(at, kB) << "the position left the sentence during its pause";
+    if (at == kB - 1) rested = true;
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(repeats, 1);
+  EXPECT_TRUE(rested) << "the position did not rest at the end of the play";
+  player.stop();
+  player.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -134,6 +134,25 @@ std::vector<ToneRun> toneRuns(PcmView pcm, const std::vector<double>& hz, std::s
   return joined;
 }
 
+std::vector<ToneRun> joinDropouts(const std::vector<ToneRun>& runs, std::size_t maxFrames,
+                                  int* dropouts) {
+  std::vector<ToneRun> out;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const ToneRun& r = runs[k];
+    const bool dropout = r.tone == -1 && r.end - r.start < maxFrames && !out.empty() &&
+                         k + 1 < runs.size() && runs[k + 1].tone == out.back().tone &&
+                         out.back().tone >= 0;
+    if (dropout) {
+      if (dropouts) ++*dropouts;
+      out.back().end = runs[k + 1].end;
+      ++k;
+      continue;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
 double toneFrequency(PcmView pcm, std::size_t from, std::size_t to) {
   double first = -1, last = -1;
   int crossings = 0;

@@ -42,6 +42,12 @@ struct ToneRun {
 std::vector<ToneRun> toneRuns(PcmView pcm, const std::vector<double>& hz,
                               std::size_t windowFrames = 220);
 
+// Joins silences shorter than `maxFrames` between two runs of the same tone
+// into that tone (a stretcher's overlap search can leave a few milliseconds
+// of silence where sound meets silence); counts them in *dropouts.
+std::vector<ToneRun> joinDropouts(const std::vector<ToneRun>& runs, std::size_t maxFrames,
+                                  int* dropouts);
+
 // The frequency of the tone in frames [from, to) of the left channel, from
 // its upward zero crossings (interpolated between samples). 0 when fewer
 // than two crossings lie there.
