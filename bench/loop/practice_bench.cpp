@@ -153,7 +153,10 @@ bool report(const char* who, double rate, std::int32_t pauseMs, const Figures& f
   const double playMs = double(kB - kA) / rate;
   bool ok = f.error.empty() && f.nextWindows == 0;
   if (pauseMs == 0) {
-    const double total = f.playsMs.empty() ? 0 : f.playsMs.front();
+    // From the first sound of the sentence to the next sentence, gaps included.
+    double total = 0;
+    for (double v : f.playsMs) total += v;
+    for (double v : f.pausesMs) total += v;
     const double mean = total / (kWraps + 1);
     std::printf("%zu stretch(es) of the sentence; mean play %.1f ms (%+.1f, expected %.1f)\n",
                 f.playsMs.size(), mean, mean - playMs, playMs);
