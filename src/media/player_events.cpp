@@ -1,6 +1,7 @@
 // The Player's bus thread: turns pipeline messages into GraphEvents for the
-// owner, and carries out region wraps the moment the parser reaches a
-// region's end, so that a busy owner thread can never cause a gap.
+// owner, and carries out region wraps (and the pauses held after a play)
+// the moment the parser reaches a region's end, so that a busy owner thread
+// can never cause a gap.
 #include <algorithm>
 
 #include "media/player_impl.h"
@@ -232,6 +233,12 @@ GstEvent* Player::Impl::planNextSegment(guint32 seqnum) {
     GstEvent* seek = planSegment(done.thenFromNs, false);
     if (done.wrap) wrapSeqnums.push_back(segmentSeqnum);
     return seek;
+  }
+  // Pauses whose end the sound went past without stopping there (the chain
+  // was planned before they were armed) are dropped, so later ones still hold.
+  while (!pendingEnds.empty() && GST_CLOCK_TIME_IS_VALID(segmentStopNs) &&
+         pendingEnds.front().endNs < segmentStopNs) {
+    pendingEnds.erase(pendingEnds.begin());
   }
   if (!pendingEnds.empty() && GST_CLOCK_TIME_IS_VALID(segmentStopNs) &&
       pendingEnds.front().endNs == segmentStopNs) {

@@ -2,7 +2,6 @@
 // each play, their status bar part and what they mean for the sentence
 // being armed. The arithmetic is core/playback/practice.h.
 #include <algorithm>
-#include <limits>
 
 #include "app/app_state.h"
 #include "app/playback/playback_view.h"
@@ -52,10 +51,10 @@ void AppState::setSpeed(int tenths) {
 void AppState::stepSpeed(int delta) { setSpeed(core::stepSpeedTenths(settings.playSpeed, delta)); }
 
 void AppState::setPauseChoice(const core::PauseChoice& choice) {
-  settings.pauseMode = static_cast<int>(choice.mode);
-  settings.pauseSeconds = choice.seconds;
-  settings.pauseFactor = choice.factorTenths;
-  settings = core::clampSettings(settings);
+  const int mode = static_cast<int>(choice.mode);
+  settings.pauseMode = mode >= 0 && mode <= 2 ? mode : 0;
+  settings.pauseSeconds = std::clamp(choice.seconds, core::kMinPauseSeconds, core::kMaxPauseSeconds);
+  if (core::isPauseFactor(choice.factorTenths)) settings.pauseFactor = choice.factorTenths;
   showPractice();
   if (loaded) rearmSentence();
 }
