@@ -212,6 +212,61 @@ TEST_F(PracticePlayback, ALongPauseIsNeitherAStallNorAPlay) {
   player.close();
 }
 
+// The speed changed while the sentence plays (normal, slower, faster, back
+// to normal): the sound goes on with nothing but the sentence, still at its
+// pitch, and the plays are all heard. At a change of rate the stretcher
+// stamps what it still holds anew, which leaves a break of up to its queue
+// (about 50 ms) in the sound, but nothing of the content is skipped.
+TEST_F(PracticePlayback, SpeedChangedWhilePlayingGoesOnWithTheSentence) {
+  std::string failure;
+  MonitorCapture capture;
+  ASSERT_TRUE(capture.start(&failure)) << failure;
+  media::Player player;
+  player.setNotify([] {});
+  ASSERT_EQ(player.buildGraph(*mp3Path(), media::ParserKind::Mp3Parser), media::kOk);
+  player.armRegion(std::int32_t(kA), std::int32_t(kB), 3);
+  ASSERT_EQ(player.run(), media::kOk);
+  int repeats = 0;
+  const double rates[] = {0.7, 1.3, 1.0};
+  std::size_t changes = 0;
+  auto next = Clock::now() + 700ms;
+  const auto guard = Clock::now() + 60s;
+  while (Clock::now() < guard) {
+    media::GraphEvent event;
+    while (player.takeEvent(event)) {
+      if (event.code == media::GraphEventCode::RegionRepeat) ++repeats;
+      ASSERT_NE(event.code, media::GraphEventCode::ErrorAbort) << event.errorText;
+    }
+    if (changes < std::size(rates) && Clock::now() >= next) {
+      player.setRate(rates[changes++]);
+      next = Clock::now() + 900ms;
+    }
+    if (repeats >= 3 && player.positionMs() >= kB + 300) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  std::this_thread::sleep_for(500ms);
+  player.stop();
+  player.close();
+  capture.waitForFrames(capture.frames() + 4410, 10s);
+  const Pcm heard = capture.snapshot();
+  EXPECT_EQ(repeats, 3);
+
+  int breaks = 0;
+  const std::vector<ToneRun> runs = joinDropouts(
+      toneRuns(heard.view(), {kBeforeHz, kSentenceHz, kNextHz}), std::size_t(framesOfMs(80)), &breaks);
+  std::string listing;
+  for (const ToneRun& r : runs) listing += std::to_string(r.tone) + ":" + std::to_string(std::lround(r.ms())) + "ms ";
+  EXPECT_LE(breaks, int(std::size(rates)));
+  // Silence, the sentence's four plays, the next sentence.
+  std::size_t k = 0;
+  while (k < runs.size() && runs[k].tone == -1) ++k;
+  ASSERT_LT(k + 1, runs.size()) << listing;
+  EXPECT_EQ(runs[k].tone, kSentence) << listing;
+  EXPECT_EQ(runs[k + 1].tone, kNext) << "a break or something else within the plays: " << listing;
+  const double hz = toneFrequency(heard.view(), runs[k].start, runs[k].end);
+  EXPECT_NEAR(hz, kSentenceHz, kSentenceHz * 0.01) << "the pitch moved";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Speeds, PracticePlayback,
     ::testing::Values(PracticeCase{"Slower", 0.7, 2, 0}, PracticeCase{"Faster", 1.3, 2, 0},
