@@ -158,7 +158,8 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     GstSegment first{};    // the segment the stretcher sees (no stop)
     GstSegment current{};  // the segment the buffers arriving belong to
     bool queueCut = false;     // the next buffer cuts the stretcher's queue
-    bool feedingHead = false;  // its first millisecond is being fed
+    bool feedingHead = false;  // sound of our own is being fed (passes the probe)
+    GstClockTime nextPts = GST_CLOCK_TIME_NONE;  // end of the last buffer, first's time line
   };
   StretchChain stretchChain;
   // The stretcher's queue holds the sound just before (it stretched it).

@@ -16,6 +16,9 @@
 // is split: its first millisecond goes in while the stretcher runs with a
 // stride of 1 ms and no search (the queue shrinks to that millisecond), the
 // rest after the stretcher is set back to its normal stride and search.
+//
+// At the end of the stream the stretcher would keep what it holds (the last
+// tens of milliseconds of the sound): silence is fed in behind them first.
 #include <gst/audio/audio.h>
 
 #include <algorithm>
@@ -63,6 +66,24 @@ GstBuffer* cutStretcherQueue(Player::Impl* impl, GstPad* pad, GstBuffer* buffer)
   return rest;
 }
 
+// Feeds `ms` of silence to the stretcher after the last buffer of the chain.
+void feedSilence(Player::Impl* impl, GstPad* pad, int ms) {
+  GstAudioInfo audio;
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  const bool known = caps && gst_audio_info_from_caps(&audio, caps);
+  if (caps) gst_caps_unref(caps);
+  Player::Impl::StretchChain& c = impl->stretchChain;
+  if (!known || audio.bpf == 0 || audio.rate == 0 || !GST_CLOCK_TIME_IS_VALID(c.nextPts)) return;
+  const gsize frames = gsize(audio.rate) * gsize(ms) / 1000;
+  GstBuffer* silence = gst_buffer_new_allocate(nullptr, frames * gsize(audio.bpf), nullptr);
+  gst_buffer_memset(silence, 0, 0, frames * gsize(audio.bpf));
+  GST_BUFFER_PTS(silence) = c.nextPts;
+  GST_BUFFER_DURATION(silence) = gst_util_uint64_scale(frames, GST_SECOND, audio.rate);
+  c.feedingHead = true;
+  gst_pad_chain(pad, silence);
+  c.feedingHead = false;
+}
+
 GstPadProbeReturn onStretchInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
   auto* impl = static_cast<Player::Impl*>(data);
   Player::Impl::StretchChain& c = impl->stretchChain;
@@ -71,6 +92,10 @@ GstPadProbeReturn onStretchInput(GstPad* pad, GstPadProbeInfo* info, gpointer da
     if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
       c = {};
       impl->stretchHoldsRecentSound = false;
+      return GST_PAD_PROBE_OK;
+    }
+    if (GST_EVENT_TYPE(event) == GST_EVENT_EOS && c.open) {
+      feedSilence(impl, pad, 150);  // more than the stretcher's queue
       return GST_PAD_PROBE_OK;
     }
     if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) return GST_PAD_PROBE_OK;
@@ -111,16 +136,21 @@ GstPadProbeReturn onStretchInput(GstPad* pad, GstPadProbeInfo* info, gpointer da
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     if (!buffer) return GST_PAD_PROBE_DROP;
   }
-  if (c.current.base == c.first.base && c.current.start == c.first.start) return GST_PAD_PROBE_OK;
-  buffer = gst_buffer_make_writable(buffer);
-  const GstClockTime pts = GST_BUFFER_PTS(buffer);
-  if (GST_CLOCK_TIME_IS_VALID(pts) && pts >= c.current.start) {
-    // The same running time on the first segment's time line.
-    const double ahead = double(c.current.base - c.first.base) * c.first.rate;
-    GST_BUFFER_PTS(buffer) = c.first.start + GstClockTime(std::llround(ahead)) + (pts - c.current.start);
+  if (c.current.base != c.first.base || c.current.start != c.first.start) {
+    buffer = gst_buffer_make_writable(buffer);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (GST_CLOCK_TIME_IS_VALID(pts) && pts >= c.current.start) {
+      // The same running time on the first segment's time line.
+      const double ahead = double(c.current.base - c.first.base) * c.first.rate;
+      GST_BUFFER_PTS(buffer) = c.first.start + GstClockTime(std::llround(ahead)) + (pts - c.current.start);
+    }
+    GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
   }
-  GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_DISCONT);
-  GST_PAD_PROBE_INFO_DATA(info) = buffer;
+  const GstClockTime pts = GST_BUFFER_PTS(buffer);
+  c.nextPts = GST_CLOCK_TIME_IS_VALID(pts) && GST_BUFFER_DURATION_IS_VALID(buffer)
+                  ? pts + GST_BUFFER_DURATION(buffer)
+                  : GST_CLOCK_TIME_NONE;
   return GST_PAD_PROBE_OK;
 }
 

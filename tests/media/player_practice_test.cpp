@@ -267,6 +267,44 @@ TEST_F(PracticePlayback, SpeedChangedWhilePlayingGoesOnWithTheSentence) {
   EXPECT_NEAR(hz, kSentenceHz, kSentenceHz * 0.01) << "the pitch moved";
 }
 
+// The follow-read reference at another speed: a stretch played once and
+// ended (seekSpanMs) is heard whole, as long as its length over the speed,
+// with nothing after it.
+TEST_F(PracticePlayback, AStretchPlayedOnceSlowerIsHeardWhole) {
+  std::string failure;
+  MonitorCapture capture;
+  ASSERT_TRUE(capture.start(&failure)) << failure;
+  media::Player player;
+  player.setNotify([] {});
+  ASSERT_EQ(player.buildGraph(*mp3Path(), media::ParserKind::Mp3Parser), media::kOk);
+  player.setRate(0.7);
+  player.seekSpanMs(std::int32_t(kA), std::int32_t(kB));
+  ASSERT_EQ(player.run(), media::kOk);
+  bool complete = false;
+  const auto guard = Clock::now() + 30s;
+  while (Clock::now() < guard && !complete) {
+    media::GraphEvent event;
+    while (player.takeEvent(event)) complete = complete || event.code == media::GraphEventCode::Complete;
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(complete);
+  std::this_thread::sleep_for(500ms);
+  player.stop();
+  player.close();
+  capture.waitForFrames(capture.frames() + 4410, 10s);
+  const Pcm heard = capture.snapshot();
+  const std::vector<ToneRun> runs = toneRuns(heard.view(), {kBeforeHz, kSentenceHz, kNextHz});
+  std::string listing;
+  for (const ToneRun& r : runs) listing += std::to_string(r.tone) + ":" + std::to_string(std::lround(r.ms())) + "ms ";
+  std::vector<ToneRun> sound;
+  for (const ToneRun& r : runs) {
+    if (r.tone != -1) sound.push_back(r);
+  }
+  ASSERT_EQ(sound.size(), 1u) << listing;
+  EXPECT_EQ(sound[0].tone, kSentence) << listing;
+  EXPECT_NEAR(sound[0].ms(), double(kB - kA) / 0.7, 20) << listing;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Speeds, PracticePlayback,
     ::testing::Values(PracticeCase{"Slower", 0.7, 2, 0}, PracticeCase{"Faster", 1.3, 2, 0},
