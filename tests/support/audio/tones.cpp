@@ -102,15 +102,15 @@ std::vector<ToneRun> toneRuns(PcmView pcm, const std::vector<double>& hz, std::s
       a.end = b.start = edge;
     }
   }
-  // Faint sound, and slivers shorter than a window (a window of sound and
-  // silence mixed), take the tone of the sound they adjoin: the one before,
-  // else the one after. Then equal neighbours join.
+  // Faint sound, and slivers of at most one window (a window across a change
+  // of sound, where the stretcher blends), take the tone of the sound they
+  // adjoin: the one before, else the one after. Then equal neighbours join.
   std::vector<ToneRun> kept;
   for (const ToneRun& r : runs) {
     if (r.end > r.start) kept.push_back(r);
   }
   auto unsure = [&](const ToneRun& r) {
-    return r.tone == kFaint || (r.tone >= 0 && r.end - r.start < windowFrames);
+    return r.tone == kFaint || (r.tone >= 0 && r.end - r.start <= windowFrames);
   };
   for (std::size_t k = 0; k < kept.size(); ++k) {
     if (!unsure(kept[k])) continue;

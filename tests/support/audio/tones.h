@@ -38,7 +38,8 @@ struct ToneRun {
 // neighbours merge. The edges between silence and sound are then moved to
 // the exact first and last sample above 2. Sound too faint to tell (peaks
 // under an eighth of the tones' half scale: fades, the encoder's smear at a
-// tone change) and slivers under a window count with the sound beside them.
+// tone change) and slivers of at most one window count with the sound beside
+// them.
 std::vector<ToneRun> toneRuns(PcmView pcm, const std::vector<double>& hz,
                               std::size_t windowFrames = 220);
 
