@@ -56,10 +56,6 @@ core::RepeatRegion sentenceRegion(const AppState& s, core::SentencePointer point
                                std::numeric_limits<std::int32_t>::max());
 }
 
-// Arms the exact repeat of the current sentence for its plays still to go,
-// or drops the armed one when none are left. With `onlyInside` the region is
-// armed only when the position lies in it (the Player would seek there
-// otherwise); a sentence not armed is repeated by the tick's seek.
 void armNextAhead(AppState& s);
 
 // Arms the exact repeat of the current sentence for its plays still to go,
