@@ -14,7 +14,10 @@
 // file, each player against its own decoder's straight decode, so that
 // decoder rounding is not counted as a fault.
 //
-// Usage: loop_bench [--encoding cbr|vbr|notag|all] [--player ours|mpv|both]
+// After these, the practice figures of practice_bench.cpp (speed and pause).
+//
+// Usage: loop_bench [--encoding cbr|vbr|notag|all|none] [--player ours|mpv|both]
+//                   [--practice yes|no]
 // Needs a sound server with the "speaker" sink (bench/loop/run.sh starts one).
 
 #include <chrono>
@@ -33,6 +36,7 @@
 #include "audio/decode.h"
 #include "audio/lesson.h"
 #include "other_player.h"
+#include "practice_bench.h"
 #ifndef TIVRANO_WITHOUT_PLAYER
 #include "media/player.h"
 #endif
@@ -228,10 +232,11 @@ std::string ratio(long long ours, long long theirs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string only = "all", players = "both";
+  std::string only = "all", players = "both", practice = "yes";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--encoding")) only = argv[i + 1];
     else if (!std::strcmp(argv[i], "--player")) players = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--practice")) practice = argv[i + 1];
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures appear as they are measured
   ensureGstreamer();
@@ -315,6 +320,10 @@ int main(int argc, char** argv) {
                        a.gap == 0 && a.differing <= 3;
     if (!exact) ++failures;
   }
-  std::printf("\n%s\n", failures ? "ours: not exact on every file" : "ours: exact on every file");
-  return failures ? 1 : 0;
+  if (only != "none") {
+    std::printf("\n%s\n", failures ? "ours: not exact on every file" : "ours: exact on every file");
+  }
+  const int practiceResult = practice == "no" ? 0 : runPracticeBench(withMpv);
+  if (practiceResult == 2) return 2;
+  return failures || practiceResult ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 
 #include "app/ui_services.h"
 #include "core/playback/exact_repeat.h"
+#include "core/playback/practice.h"
 #include "core/settings/settings_store.h"
 #include "core/subtitle/subtitle_table.h"
 #include "media/player.h"
@@ -113,6 +114,13 @@ class AppState {
   void setOffset(std::int32_t offsetMs);
   void toggleTopMost();
   void viewLrcFile();
+
+  // --- practice controls (app/playback/practice_ops.cpp)
+  void setSpeed(int tenths);  // 5..15 tenths of normal
+  void stepSpeed(int delta);  // one tenth slower (-1) or faster (+1)
+  void setPauseChoice(const core::PauseChoice& choice);
+  void nextPauseChoice();
+  void showPractice();  // the speed and the pause in the status bar
 
   // --- shell: exit, end of the desktop session, dropped files
   // The user's exit: closes the open file (asking about edited subtitles),

@@ -82,7 +82,7 @@ class MainWindowView {
 class StatusBarView {
  public:
   virtual ~StatusBarView() = default;
-  virtual void setStatusPart(int part, const QString& text) = 0;  // part 0..3
+  virtual void setStatusPart(int part, const QString& text) = 0;  // part 0..4
 };
 
 class ToolbarView {

@@ -134,16 +134,16 @@ void Player::seekMs(std::int32_t timeMs) {
   std::int64_t target = std::max<std::int64_t>(timeMs, 0) * kNsPerMs;
   if (duration > 0) target = std::min(target, duration);
   std::lock_guard<std::mutex> lock(d.seekMutex);
-  d.region = Region{};
-  d.wrapSeqnums.clear();
+  d.dropRegions();
   d.seekFlushing(GstClockTime(target));
 }
 
 std::int32_t Player::positionMs() {
   Impl& d = *impl_;
   if (!d.isBuilt) return 0;
-  const std::int64_t position = d.heardPositionNs();
-  d.checkStall(position);
+  std::int64_t progress = 0;
+  const std::int64_t position = d.heardPosition(nullptr, &progress);
+  d.checkStall(progress);
   return toMs(position);
 }
 
@@ -204,24 +204,38 @@ std::pair<std::int64_t, GstClockTime> regionBoundsNs(Player::Impl& d, std::int32
 
 }  // namespace
 
-bool Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
+namespace {
+GstClockTime pauseNsOf(std::int32_t pauseMs) {
+  return GstClockTime(std::max<std::int32_t>(pauseMs, 0)) * GST_MSECOND;
+}
+}  // namespace
+
+bool Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps, std::int32_t pauseMs) {
   Impl& d = *impl_;
   if (!d.isBuilt) return false;
   const auto [start, end] = regionBoundsNs(d, startMs, endMs);
-  if (wraps == 0 || (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start)) {
+  const GstClockTime pause = GST_CLOCK_TIME_IS_VALID(end) ? pauseNsOf(pauseMs) : 0;
+  if ((wraps == 0 && pause == 0) || (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start)) {
     clearRegion();
     return false;
   }
   const std::int64_t heard = d.heardPositionNs();
   std::lock_guard<std::mutex> lock(d.seekMutex);
-  d.region = Region{true, GstClockTime(start), end, wraps};
-  d.wrapSeqnums.clear();
-  const bool inside =
-      !d.eosSeen && heard >= start && (!GST_CLOCK_TIME_IS_VALID(end) || heard < std::int64_t(end));
+  const bool holding = d.hold.active;
+  d.dropRegions();
+  const Region armed{true, GstClockTime(start), end, wraps, pause};
+  if (wraps != 0) {
+    d.region = armed;
+  } else {
+    d.pendingEnds.push_back(armed);  // one play, then its pause
+  }
+  const bool inside = !holding && !d.eosSeen && heard >= start &&
+                      (!GST_CLOCK_TIME_IS_VALID(end) || heard < std::int64_t(end));
   // Inside the region while the running segment stops at or before its end:
   // the next segment will stop at the end, nothing to do now. Otherwise seek:
-  // to the region's start from outside; from the heard sound when the parser
-  // may already be past the end (a short break while playing).
+  // to the region's start from outside (or from a held silence); from the
+  // heard sound when the parser may already be past the end (a short break
+  // while playing).
   const bool endAhead =
       d.segmentSeekActive && GST_CLOCK_TIME_IS_VALID(d.segmentStopNs) &&
       (!GST_CLOCK_TIME_IS_VALID(end) || d.segmentStopNs <= end);
@@ -229,10 +243,12 @@ bool Player::armRegion(std::int32_t startMs, std::int32_t endMs, int wraps) {
   return true;
 }
 
-bool Player::armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps) {
+bool Player::armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps, std::int32_t pauseMs) {
   Impl& d = *impl_;
-  if (!d.isBuilt || wraps == 0) return false;
+  if (!d.isBuilt) return false;
   const auto [start, end] = regionBoundsNs(d, startMs, endMs);
+  const GstClockTime pause = GST_CLOCK_TIME_IS_VALID(end) ? pauseNsOf(pauseMs) : 0;
+  if (wraps == 0 && pause == 0) return false;
   if (GST_CLOCK_TIME_IS_VALID(end) && std::int64_t(end) <= start) return false;
   const std::int64_t heard = d.heardPositionNs();
   std::lock_guard<std::mutex> lock(d.seekMutex);
@@ -242,14 +258,38 @@ bool Player::armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps)
   // the segment being decoded may not run past it.
   if (!d.segmentSeekActive || !GST_CLOCK_TIME_IS_VALID(d.segmentStopNs)) return false;
   if (GST_CLOCK_TIME_IS_VALID(end) && d.segmentStopNs > end) return false;
-  d.region = Region{true, GstClockTime(start), end, wraps};
+  // Pauses ahead keep the order of their ends: this one must end after them.
+  if (!d.pendingEnds.empty() && GST_CLOCK_TIME_IS_VALID(end) && end <= d.pendingEnds.back().endNs) {
+    return false;
+  }
+  const Region armed{true, GstClockTime(start), end, wraps, pause};
+  if (wraps != 0) {
+    d.region = armed;
+  } else {
+    d.region = Region{};
+    d.pendingEnds.push_back(armed);
+  }
   return true;
 }
 
 void Player::clearRegion() {
+  Impl& d = *impl_;
+  std::lock_guard<std::mutex> lock(d.seekMutex);
+  const Hold hold = d.hold;
+  d.dropRegions();
+  // Silence being held is ended where it would have led.
+  if (hold.active && d.isBuilt) d.seekFlushing(hold.thenFromNs);
+}
+
+void Player::setRate(double rate) {
+  Impl& d = *impl_;
+  std::lock_guard<std::mutex> lock(d.seekMutex);
+  d.rate = std::clamp(rate, 0.25, 4.0);
+}
+
+double Player::rate() const {
   std::lock_guard<std::mutex> lock(impl_->seekMutex);
-  impl_->region = Region{};
-  impl_->wrapSeqnums.clear();
+  return impl_->rate;
 }
 
 bool Player::takeEvent(GraphEvent& event) {

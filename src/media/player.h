@@ -92,10 +92,17 @@ class Player {
   // means the end of the stream. The region is kept across pause and run and
   // dropped by seekMs, stop, clearRegion and another armRegion. If the
   // position is not inside [startMs, endMs) it first seeks to startMs.
-  // Returns false when nothing was armed (wraps 0, or no sound between the
-  // bounds once clamped to the stream, e.g. a start at or past its end):
-  // then no region is armed and no wrap will be reported.
-  bool armRegion(std::int32_t startMs, std::int32_t endMs, int wraps);
+  // With pauseMs > 0, each arrival at endMs (before every wrap and after the
+  // last pass) is followed by that much silence, heard in full whatever the
+  // speed, before the wrap or the run on; while it is heard the position
+  // rests just before endMs, and the wrap is reported when the play after
+  // it is heard. wraps 0 with a pause: one play, its pause, then on.
+  // Returns false when nothing was armed (wraps 0 without pause, or no sound
+  // between the bounds once clamped to the stream, e.g. a start at or past
+  // its end): then no region is armed and no wrap will be reported.
+  bool armRegion(std::int32_t startMs, std::int32_t endMs, int wraps, std::int32_t pauseMs = 0);
+  // Drops the armed region and pauses ahead; silence being held ends at once
+  // where it would have led (the region's start or end).
   void clearRegion();
   // Arms a region that lies ahead of the sound being heard without any seek,
   // so that playback flows into it and wraps exactly at its end: for the
@@ -103,7 +110,16 @@ class Player {
   // possible while no armed region has wraps left and the segment being
   // decoded stops at or before endMs; returns false (and changes nothing)
   // otherwise, and the caller arms the region once playback is inside it.
-  bool armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps);
+  // A pause after the current region's last pass is kept.
+  bool armRegionAhead(std::int32_t startMs, std::int32_t endMs, int wraps,
+                      std::int32_t pauseMs = 0);
+
+  // Playback speed (clamped to 0.25..4; 1 normal), the pitch kept. Applies
+  // from the next segment of the playback chain on (at most half a second
+  // of decoded sound later), so the sound goes on without a jump; seeks made
+  // afterwards play at it at once. Positions stay positions in the media.
+  void setRate(double rate);
+  double rate() const;
 
   // Takes the oldest queued event; false when none is queued.
   bool takeEvent(GraphEvent& event);

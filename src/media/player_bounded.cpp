@@ -17,15 +17,14 @@ void Player::seekSpanMs(std::int32_t startMs, std::int32_t endMs) {
     end = std::min(end, duration);
   }
   std::lock_guard<std::mutex> lock(d.seekMutex);
-  d.region = Region{};
-  d.wrapSeqnums.clear();
+  d.dropRegions();
   d.eosSeen = false;
   d.seekTargetNs = start;
   // A plain (not segment) seek with a stop: the parser ends the stream at
   // the stop and the decoder's output is clipped there, so the chain of
   // segments that normal playback runs is not resumed.
   GstEvent* seek = gst_event_new_seek(
-      1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+      d.rate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
       GST_SEEK_TYPE_SET, GstClockTime(start), GST_SEEK_TYPE_SET,
       end > start ? GstClockTime(end) : GstClockTime(start));
   d.segmentSeqnum = gst_event_get_seqnum(seek);

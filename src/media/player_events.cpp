@@ -1,6 +1,7 @@
 // The Player's bus thread: turns pipeline messages into GraphEvents for the
-// owner, and carries out region wraps the moment the parser reaches a
-// region's end, so that a busy owner thread can never cause a gap.
+// owner, and carries out region wraps (and the pauses held after a play)
+// the moment the parser reaches a region's end, so that a busy owner thread
+// can never cause a gap.
 #include <algorithm>
 
 #include "media/player_impl.h"
@@ -130,14 +131,80 @@ GstEvent* Player::Impl::planSegment(GstClockTime fromNs, bool flush) {
       segment = false;
     }
   }
+  // A pause is to follow a play ending ahead: stop exactly there.
+  for (const Region& r : pendingEnds) {
+    if (r.endNs > fromNs) {
+      if (!GST_CLOCK_TIME_IS_VALID(stop) || r.endNs < stop) {
+        stop = r.endNs;
+        segment = true;
+      }
+      break;
+    }
+  }
   auto flags = GST_SEEK_FLAG_ACCURATE;
   if (segment) flags = GstSeekFlags(flags | GST_SEEK_FLAG_SEGMENT);
   if (flush) flags = GstSeekFlags(flags | GST_SEEK_FLAG_FLUSH);
-  GstEvent* seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, fromNs,
+  GstEvent* seek = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, fromNs,
                                       GST_SEEK_TYPE_SET, stop);
   segmentSeqnum = gst_event_get_seqnum(seek);
   segmentSeekActive = segment;
   segmentStopNs = stop;
+  return seek;
+}
+
+void Player::Impl::dropRegions() {
+  region = Region{};
+  pendingEnds.clear();
+  hold = Hold{};
+  wrapSeqnums.clear();
+  // muteSegments stay until the flush that follows reaches the decoder's
+  // output: a segment of silence still on its way stays silent.
+}
+
+GstEvent* Player::Impl::startHold(const Region& played, bool wrap, GstClockTime thenFromNs) {
+  hold = Hold{};
+  hold.wrap = wrap;
+  hold.thenFromNs = thenFromNs;
+  if (played.pauseNs > 0 && GST_CLOCK_TIME_IS_VALID(played.endNs)) {
+    hold.active = true;
+    hold.leftNs = played.pauseNs;
+    // Any sound of the stream serves, as it is zeroed: from the sentence's
+    // start on, or the whole stream when little follows the start.
+    const std::int64_t duration = durationNs();
+    const GstClockTime tail = duration > 0 && std::int64_t(played.startNs) < duration
+                                  ? GstClockTime(duration) - played.startNs
+                                  : played.endNs - played.startNs;
+    hold.muteFromNs = tail >= GST_SECOND || duration <= 0 ? played.startNs : 0;
+    hold.muteMaxNs = hold.muteFromNs == 0 && duration > 0 ? GstClockTime(duration) : tail;
+    // While the silence is heard the position rests at the end of the play.
+    hold.positionNs = std::int64_t(played.endNs) - 1;
+    if (GstEvent* seek = planHoldSegment()) return seek;
+    hold = Hold{};
+  }
+  // No pause: the continuation at once.
+  GstEvent* seek = planSegment(thenFromNs, false);
+  if (wrap) wrapSeqnums.push_back(segmentSeqnum);
+  return seek;
+}
+
+// The next segment of held silence: as much of it as the muted stretch
+// holds at the running speed. Heard lengths are media lengths / rate.
+GstEvent* Player::Impl::planHoldSegment() {
+  constexpr GstClockTime kLeast = GST_MSECOND;
+  if (hold.leftNs < kLeast || hold.muteMaxNs < kLeast) return nullptr;
+  GstClockTime media = GstClockTime(double(hold.leftNs) * rate + 0.5);
+  media = std::max(std::min(media, hold.muteMaxNs), kLeast);
+  const GstClockTime heard = GstClockTime(double(media) / rate);
+  hold.leftNs = heard >= hold.leftNs ? 0 : hold.leftNs - heard;
+  GstEvent* seek = gst_event_new_seek(
+      rate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_ACCURATE | GST_SEEK_FLAG_SEGMENT),
+      GST_SEEK_TYPE_SET, hold.muteFromNs, GST_SEEK_TYPE_SET, hold.muteFromNs + media);
+  segmentSeqnum = gst_event_get_seqnum(seek);
+  segmentSeekActive = true;
+  segmentStopNs = hold.muteFromNs + media;
+  std::lock_guard<std::mutex> lock(heardMutex);
+  muteSegments.emplace_back(segmentSeqnum, hold.positionNs);
+  if (muteSegments.size() > 64) muteSegments.erase(muteSegments.begin());
   return seek;
 }
 
@@ -158,16 +225,43 @@ void Player::Impl::onSegmentDone(guint32 seqnum) {
 
 GstEvent* Player::Impl::planNextSegment(guint32 seqnum) {
   if (!segmentSeekActive || seqnum != segmentSeqnum) return nullptr;  // stale: a seek came since
+  if (hold.active) {
+    if (GstEvent* seek = planHoldSegment()) return seek;
+    // The silence is over: the next play, or on from the end.
+    const Hold done = hold;
+    hold = Hold{};
+    GstEvent* seek = planSegment(done.thenFromNs, false);
+    if (done.wrap) wrapSeqnums.push_back(segmentSeqnum);
+    return seek;
+  }
+  // Pauses whose end the sound went past without stopping there (the chain
+  // was planned before they were armed) are dropped, so later ones still hold.
+  while (!pendingEnds.empty() && GST_CLOCK_TIME_IS_VALID(segmentStopNs) &&
+         pendingEnds.front().endNs < segmentStopNs) {
+    pendingEnds.erase(pendingEnds.begin());
+  }
+  if (!pendingEnds.empty() && GST_CLOCK_TIME_IS_VALID(segmentStopNs) &&
+      pendingEnds.front().endNs == segmentStopNs) {
+    // The last pass of a region ends: its pause, then on past its end.
+    const Region played = pendingEnds.front();
+    pendingEnds.erase(pendingEnds.begin());
+    return startHold(played, false, played.endNs);
+  }
   const bool atRegionEnd = region.armed && region.wrapsLeft != 0 &&
                            (GST_CLOCK_TIME_IS_VALID(region.endNs)
                                 ? segmentStopNs == region.endNs
                                 : !GST_CLOCK_TIME_IS_VALID(segmentStopNs));
   if (atRegionEnd) {
-    if (region.wrapsLeft == 1) region.armed = false;  // the last wrap: then on past the end
+    const Region played = region;
+    if (region.wrapsLeft == 1) {
+      // The last wrap: then on past the end, after the pause if there is one.
+      region.armed = false;
+      if (played.pauseNs > 0 && GST_CLOCK_TIME_IS_VALID(played.endNs)) {
+        pendingEnds.insert(pendingEnds.begin(), played);
+      }
+    }
     if (region.wrapsLeft > 0) --region.wrapsLeft;
-    GstEvent* seek = planSegment(region.startNs, false);
-    wrapSeqnums.push_back(segmentSeqnum);
-    return seek;
+    return startHold(played, true, played.startNs);
   }
   if (!GST_CLOCK_TIME_IS_VALID(segmentStopNs)) {
     // A region to the end of the stream, dropped meanwhile: that is the end.

@@ -63,6 +63,21 @@ struct Region {
   GstClockTime startNs = 0;
   GstClockTime endNs = GST_CLOCK_TIME_NONE;  // NONE: the end of the stream
   int wrapsLeft = 0;                         // -1 without end
+  GstClockTime pauseNs = 0;  // silence heard at each arrival at endNs (0: none)
+};
+
+// Silence held after a play (see Player::armRegion's pause): a chain of
+// segments whose decoded sound is zeroed before it is stretched or heard,
+// then the continuation, a wrap back to the region's start or the run on
+// from its end.
+struct Hold {
+  bool active = false;
+  GstClockTime leftNs = 0;       // heard time still to fill
+  GstClockTime muteFromNs = 0;   // stream stretch decoded (and zeroed) meanwhile
+  GstClockTime muteMaxNs = 0;
+  bool wrap = false;             // then wrap to thenFromNs; else run on from it
+  GstClockTime thenFromNs = 0;
+  std::int64_t positionNs = 0;   // the position reported while it is heard
 };
 
 struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
@@ -72,6 +87,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   GstElement* parser = nullptr;
   GstElement* frameParser = nullptr;  // the mpegaudioparse of either path (own reference)
   GstElement* decoder = nullptr;
+  GstElement* stretch = nullptr;  // scaletempo: speed without a change of pitch (may be absent)
   GstElement* volume = nullptr;
   GstElement* balance = nullptr;
   GstElement* renderer = nullptr;
@@ -117,6 +133,11 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   // bus thread; never held while GStreamer is called.
   std::mutex seekMutex;
   Region region;
+  // Regions whose last pass is being played or lies ahead, kept until the
+  // pause after that pass begins; in the order of their ends.
+  std::vector<Region> pendingEnds;
+  Hold hold;
+  double rate = 1.0;  // playback speed of the seeks planned from now on
   bool segmentSeekActive = false;  // the running segment ends in SEGMENT_DONE
   GstClockTime segmentStopNs = GST_CLOCK_TIME_NONE;
   guint32 segmentSeqnum = 0;       // seqnum of the seek that made the running segment
@@ -129,6 +150,24 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
 
   std::mutex heardMutex;
   std::vector<HeardSegment> heardSegments;  // in arrival order since the last flush
+  // Segments of held silence (seqnum, position reported while one is heard);
+  // the decoder's output of these is zeroed.
+  std::vector<std::pair<guint32, std::int64_t>> muteSegments;
+  guint32 decodedSeqnum = 0;  // streaming thread: segment of the decoder's output
+
+  // Streaming thread, the stretcher's input (player_stretch.cpp): the chain
+  // of segments at a speed other than 1, seen by the stretcher as one.
+  struct StretchChain {
+    bool open = false;
+    GstSegment first{};    // the segment the stretcher sees (no stop)
+    GstSegment current{};  // the segment the buffers arriving belong to
+    bool queueCut = false;     // the next buffer cuts the stretcher's queue
+    bool feedingHead = false;  // sound of our own is being fed (passes the probe)
+    GstClockTime nextPts = GST_CLOCK_TIME_NONE;  // end of the last buffer, first's time line
+  };
+  StretchChain stretchChain;
+  // The stretcher's queue holds the sound just before (it stretched it).
+  bool stretchHoldsRecentSound = false;
   std::atomic<bool> eosSeen{false};
   std::atomic<bool> eosReachedRenderer{false};  // since the last flush
   std::atomic<std::int64_t> knownDurationNs{-1};
@@ -178,6 +217,13 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   // The seek that follows the segment of `seqnum` (seekMutex held); nullptr
   // when there is none or that segment is stale.
   GstEvent* planNextSegment(guint32 seqnum);
+  // The pause after a play of `played` (seekMutex held): starts the held
+  // silence and returns its first seek; without a pause, the continuation.
+  GstEvent* startHold(const Region& played, bool wrap, GstClockTime thenFromNs);
+  GstEvent* planHoldSegment();
+  // Drops armed regions, pauses still ahead and a held silence (seekMutex held).
+  void dropRegions();
+  void installMuteProbe();
   // Owner thread: a flushing seek to `fromNs` (seekMutex held).
   void seekFlushing(GstClockTime fromNs);
   void installParserProbe();
@@ -187,13 +233,19 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   // positions and seeking (player_seek.cpp)
   std::int64_t heardPositionNs();
   // Also gives the seqnum of the segment being heard (0 when none).
-  std::int64_t heardPosition(guint32* seqnum);
+  // And how far the sound has got (for the stall watch): the position,
+  // except while held silence is heard, when the position rests.
+  std::int64_t heardPosition(guint32* seqnum, std::int64_t* progressNs = nullptr);
+  std::int64_t mappedPosition(guint32* seqnum, std::int64_t* progressNs);
   std::int64_t durationNs() const;
   void refreshDuration();  // worker and bus thread
   // Worker: sends a seek of the chain unless a later seek replaced it.
   void sendChainSeek(GstEvent* seek);
   void sendFlushingSeek(GstEvent* seek, std::uint64_t ticket);
   void installRendererProbe();
+  void installStretchProbe();
+  // Adds a segment to heardSegments (any thread; takes heardMutex).
+  void recordHeardSegment(const GstSegment& segment, guint32 seqnum);
 };
 
 }  // namespace media

@@ -1,6 +1,6 @@
 // Building, prerolling and tearing down the playback pipeline:
 //   "source" (filesrc) -> "mp3Parser" -> "decoder" (mpg123audiodec)
-//   -> audioconvert -> "volume" -> "balance" (audiopanorama)
+//   -> audioconvert -> "stretch" (scaletempo) -> "volume" -> "balance" (audiopanorama)
 //   -> audioconvert -> audioresample -> "renderer" (default audio output)
 #include <cerrno>
 #include <cstring>
@@ -94,6 +94,9 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
                                          : makeSplitterBin();
   decoder = makeElement("mpg123audiodec", "decoder");
   GstElement* convertIn = makeElement("audioconvert", "convertIn");
+  // Changes the speed without the pitch; at speed 1 it passes the sound on
+  // untouched. Without it the program plays at speed 1 only.
+  stretch = makeElement("scaletempo", "stretch");
   volume = makeElement("volume", "volume");
   GstElement* stereo = makeElement("capsfilter", "stereo");
   balance = makeElement("audiopanorama", "balance");
@@ -101,6 +104,7 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   GstElement* resample = makeElement("audioresample", "resample");
   GstElement* elements[] = {source, parser, decoder, convertIn, volume, stereo, balance,
                             convertOut, resample};
+  if (stretch) gst_bin_add(GST_BIN(pipeline), stretch);
   bool missing = false;
   for (GstElement* e : elements) {
     if (e) {
@@ -130,11 +134,17 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   gst_caps_unref(caps);
   g_object_set(balance, "method", 1 /* simple */, nullptr);
 
-  if (!gst_element_link_many(source, parser, decoder, convertIn, volume, stereo, balance,
-                             convertOut, resample, renderer, nullptr)) {
+  const bool linked =
+      stretch ? gst_element_link_many(source, parser, decoder, convertIn, stretch, volume, stereo,
+                                      balance, convertOut, resample, renderer, nullptr)
+              : gst_element_link_many(source, parser, decoder, convertIn, volume, stereo, balance,
+                                      convertOut, resample, renderer, nullptr);
+  if (!linked) {
     return failWith(kErrState, "The playback elements could not be linked.");
   }
   installRendererProbe();
+  installMuteProbe();
+  installStretchProbe();
   frameParser = GST_IS_BIN(parser) ? gst_bin_get_by_name(GST_BIN(parser), "frameParser")
                                    : GST_ELEMENT(gst_object_ref(parser));
   installParserProbe();
@@ -314,10 +324,10 @@ void Player::Impl::teardown() {
     }
   }
   if (frameParser) gst_object_unref(frameParser);
-  pipeline = source = parser = frameParser = decoder = volume = balance = renderer = nullptr;
+  pipeline = source = parser = frameParser = decoder = stretch = volume = balance = renderer = nullptr;
   {
     std::lock_guard<std::mutex> lock(seekMutex);
-    region = Region{};
+    dropRegions();
     segmentSeekActive = false;
     segmentStopNs = GST_CLOCK_TIME_NONE;
     segmentSeqnum = 0;
@@ -326,6 +336,7 @@ void Player::Impl::teardown() {
   {
     std::lock_guard<std::mutex> lock(heardMutex);
     heardSegments.clear();
+    muteSegments.clear();
   }
   eosSeen = false;
   eosReachedRenderer = false;

@@ -21,15 +21,7 @@ GstPadProbeReturn onRendererEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
   if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
     const GstSegment* segment = nullptr;
     gst_event_parse_segment(event, &segment);
-    if (segment->format == GST_FORMAT_TIME) {
-      HeardSegment heard;
-      gst_segment_copy_into(segment, &heard.segment);
-      heard.seqnum = gst_event_get_seqnum(event);
-      std::lock_guard<std::mutex> lock(impl->heardMutex);
-      auto& list = impl->heardSegments;
-      list.push_back(heard);
-      if (list.size() > kMaxHeardSegments) list.erase(list.begin());
-    }
+    if (segment->format == GST_FORMAT_TIME) impl->recordHeardSegment(*segment, gst_event_get_seqnum(event));
   } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
     std::lock_guard<std::mutex> lock(impl->heardMutex);
     impl->heardSegments.clear();
@@ -60,7 +52,62 @@ GstPadProbeReturn onParserEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
+// Zeroes the decoder's output of the segments of held silence, before the
+// stretcher: the sound it still holds of the play before is heard whole, and
+// nothing of the stretch decoded for the silence comes through.
+GstPadProbeReturn onDecodedData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* impl = static_cast<Player::Impl*>(data);
+  if (info->type & (GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH)) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    std::lock_guard<std::mutex> lock(impl->heardMutex);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+      impl->decodedSeqnum = gst_event_get_seqnum(event);
+    } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+      impl->muteSegments.clear();
+      impl->decodedSeqnum = 0;
+    }
+    return GST_PAD_PROBE_OK;
+  }
+  if (!(info->type & GST_PAD_PROBE_TYPE_BUFFER)) return GST_PAD_PROBE_OK;
+  {
+    std::lock_guard<std::mutex> lock(impl->heardMutex);
+    const guint32 seqnum = impl->decodedSeqnum;
+    const auto& mute = impl->muteSegments;
+    if (seqnum == 0 || std::none_of(mute.begin(), mute.end(),
+                                    [seqnum](const auto& m) { return m.first == seqnum; })) {
+      return GST_PAD_PROBE_OK;
+    }
+  }
+  GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+  GstMapInfo map;
+  if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+    std::fill(map.data, map.data + map.size, guint8(0));  // silence in every raw format used
+    gst_buffer_unmap(buffer, &map);
+  }
+  GST_PAD_PROBE_INFO_DATA(info) = buffer;
+  return GST_PAD_PROBE_OK;
+}
+
 }  // namespace
+
+void Player::Impl::recordHeardSegment(const GstSegment& segment, guint32 seqnum) {
+  HeardSegment heard;
+  gst_segment_copy_into(&segment, &heard.segment);
+  heard.seqnum = seqnum;
+  std::lock_guard<std::mutex> lock(heardMutex);
+  heardSegments.push_back(heard);
+  if (heardSegments.size() > kMaxHeardSegments) heardSegments.erase(heardSegments.begin());
+}
+
+void Player::Impl::installMuteProbe() {
+  GstPad* pad = gst_element_get_static_pad(decoder, "src");
+  if (!pad) return;
+  gst_pad_add_probe(pad,
+                    GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                    GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                    onDecodedData, this, nullptr);
+  gst_object_unref(pad);
+}
 
 void Player::Impl::installParserProbe() {
   GstPad* pad = gst_element_get_static_pad(frameParser, "src");
@@ -117,7 +164,14 @@ bool Player::Impl::clockBroken(GstClockTime clockNow) {
   return now - clockStandsSinceMs > kBrokenClockStandMs;
 }
 
-std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
+std::int64_t Player::Impl::heardPosition(guint32* seqnum, std::int64_t* progressNs) {
+  std::int64_t progress = -1;  // set only while held silence is heard
+  const std::int64_t position = mappedPosition(seqnum, &progress);
+  if (progressNs) *progressNs = progress >= 0 ? progress : position;
+  return position;
+}
+
+std::int64_t Player::Impl::mappedPosition(guint32* seqnum, std::int64_t* progressNs) {
   if (seqnum) *seqnum = 0;
   if (!pipeline) return 0;
   // A seek handed to the worker and not yet made: the sound is about to
@@ -125,17 +179,18 @@ std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
   if (requestedSeeks != appliedSeeks) return seekTargetNs.load();
   GstClockTime clockNow = GST_CLOCK_TIME_NONE;
   const GstClockTime rt = heardRunningTime(pipeline, clockNow);
-  std::int64_t heard = 0;
+  std::int64_t stood = 0;   // the media position the sound has reached
+  std::int64_t result = 0;  // the position reported (resting during held silence)
   {
     std::lock_guard<std::mutex> lock(heardMutex);
     if (heardSegments.empty()) return seekTargetNs.load();
     // Segments arrive in running-time order; take the last one begun by now.
-    const HeardSegment* segment = &heardSegments.front();
+    const HeardSegment* heard = &heardSegments.front();
     for (const HeardSegment& s : heardSegments) {
-      if (s.segment.base <= rt) segment = &s;
+      if (s.segment.base <= rt) heard = &s;
     }
-    if (seqnum) *seqnum = segment->seqnum;
-    const GstSegment& seg = segment->segment;
+    if (seqnum) *seqnum = heard->seqnum;
+    const GstSegment& seg = heard->segment;
     guint64 position = seg.start;
     if (rt > seg.base &&
         gst_segment_position_from_running_time_full(&seg, GST_FORMAT_TIME, rt, &position) <= 0) {
@@ -143,13 +198,25 @@ std::int64_t Player::Impl::heardPosition(guint32* seqnum) {
     }
     if (rt <= seg.base) position = seg.start;
     if (GST_CLOCK_TIME_IS_VALID(seg.stop) && position > seg.stop) position = seg.stop;
-    heard = std::int64_t(position);
+    // A stretched segment (speed other than 1) runs at rate 1 over sound made
+    // from applied_rate times as much of the media: back to the media's time.
+    if (seg.applied_rate != 1.0 && seg.applied_rate > 0 && position > seg.start) {
+      position = seg.start + guint64(double(position - seg.start) * seg.applied_rate);
+    }
+    const std::int64_t duration = durationNs();
+    if (duration > 0 && std::int64_t(position) > duration) position = guint64(duration);
+    stood = result = std::int64_t(position);
+    for (const auto& [muted, restingNs] : muteSegments) {
+      if (muted != heard->seqnum) continue;
+      // Held silence: the position rests; what it was made of still advances.
+      *progressNs = std::int64_t(position);
+      result = restingNs;
+      break;
+    }
   }
-  const std::int64_t duration = durationNs();
-  if (duration > 0 && heard > duration) heard = duration;
   // At the end of the stream the clock stands still anyway.
-  if (!eosReachedRenderer && clockBroken(clockNow)) restartOutput(heard);
-  return heard;
+  if (!eosReachedRenderer && clockBroken(clockNow)) restartOutput(stood);
+  return result;
 }
 
 std::int64_t Player::Impl::heardPositionNs() { return heardPosition(nullptr); }

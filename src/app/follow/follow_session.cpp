@@ -170,6 +170,7 @@ bool FollowSession::startReference() {
     reference_->setChannel(state_.settings.channel);
     reference_->setVolume(state_.settings.volume);  // bMute is not applied here
   }
+  reference_->setRate(core::speedRate(state_.settings.playSpeed));
   const auto [startMs, endMs] = sentenceSpanMs();
   referenceEndMs_ = endMs;
   // Exactly the sentence: from its first sample to the next sentence's start

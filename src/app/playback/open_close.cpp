@@ -192,6 +192,7 @@ void AppState::openFile(const QString& path) {
   }
 
   newPlayer->setChannel(settings.channel);
+  newPlayer->setRate(core::speedRate(settings.playSpeed));
   newPlayer->setVolume(settings.bMute != 0 ? -10000 : settings.volume);
 
   player = std::move(newPlayer);

@@ -22,7 +22,16 @@ inline constexpr int kTextPlaybackError = 136;
 inline constexpr int kTextSaveQuestion = 145;
 inline constexpr int kTextSaveFailed = 146;
 
+// The status bar part after the file's path: the speed and the pause.
+inline constexpr int kPracticeStatusPart = 4;
+
 void setStatusPart(AppState& s, int part, const QString& text);
+// The practice settings as shown in the status bar, e.g. "速度 0.7×  停顿 句长×1.5".
+QString practiceText(const core::Settings& s);
+core::PauseChoice pauseChoiceOf(const core::Settings& s);
+// Silence after a play of the sentence [startMs, endMs) (an end past the
+// stream: its end) with the current settings; 0 without pause.
+std::int32_t pauseAfterPlayMs(AppState& s, std::int32_t startMs, std::int32_t endMs);
 // "%s / %s": position and length of the open file as hh:mm:ss.
 QString clockText(AppState& s);
 // An error message box with the product title as caption.

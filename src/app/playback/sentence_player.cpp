@@ -56,21 +56,28 @@ core::RepeatRegion sentenceRegion(const AppState& s, core::SentencePointer point
                                std::numeric_limits<std::int32_t>::max());
 }
 
+void armNextAhead(AppState& s);
+
 // Arms the exact repeat of the current sentence for its plays still to go,
 // or drops the armed one when none are left. With `onlyInside` the region is
 // armed only when the position lies in it (the Player would seek there
-// otherwise); a sentence not armed is repeated by the tick's seek.
+// otherwise); a sentence not armed is repeated by the tick's seek. With a
+// pause after each play, a sentence without plays to go is armed too (for
+// the pause after its last play) and the next sentence is armed ahead.
 void armSentence(AppState& s, bool onlyInside) {
   const bool armedAhead = s.armedAheadLine != -1;
   s.armedAheadLine = -1;
   const core::RepeatRegion region = sentenceRegion(s, {s.currentLine, s.playCount});
-  bool arm = region.wraps != 0;
+  const std::int32_t pauseMs = pauseAfterPlayMs(s, region.startMs, region.endMs);
+  bool arm = region.wraps != 0 || (pauseMs > 0 && region.endMs > region.startMs);
   if (arm && onlyInside) {
     const std::int32_t pos = s.player->positionMs();
     arm = pos >= region.startMs && pos < region.endMs;
   }
-  if (arm && s.player->armRegion(region.startMs, region.endMs, region.wraps)) {
-    s.wrapLedger.armed(region.wraps, region.endMs);
+  if (arm && s.player->armRegion(region.startMs, region.endMs, region.wraps, pauseMs)) {
+    s.wrapLedger.cleared();
+    if (region.wraps != 0) s.wrapLedger.armed(region.wraps, region.endMs);
+    if (region.wraps == 0) armNextAhead(s);
   } else {
     if (s.wrapLedger.owed() || armedAhead) s.player->clearRegion();
     s.wrapLedger.cleared();
@@ -94,13 +101,18 @@ void seekAndArm(AppState& s) {
 void armNextAhead(AppState& s) {
   s.armedAheadLine = -1;
   const int k = s.settings.totalCount;
-  if (k == 1 || k == 0) return;  // nothing repeats, or the sentence never ends by itself
+  const bool pausing = s.settings.pauseMode != 0;
+  // Nothing repeats (and no pause follows), or the sentence never ends by itself.
+  if ((k == 1 && !pausing) || k == 0) return;
   const core::SentenceOfLine here = s.table->sentenceOfLine(s.mode(), s.currentLine);
   if (here.sentence >= s.table->sentenceCount(s.mode())) return;
   const int nextHead = s.table->linesOfSentence(s.mode(), here.sentence + 1).first;
   const core::RepeatRegion region = sentenceRegion(s, {nextHead, 1});
-  if (region.wraps == 0) return;
-  if (s.player->armRegionAhead(region.startMs, region.endMs, region.wraps)) s.armedAheadLine = nextHead;
+  const std::int32_t pauseMs = pauseAfterPlayMs(s, region.startMs, region.endMs);
+  if (region.wraps == 0 && pauseMs == 0) return;
+  if (s.player->armRegionAhead(region.startMs, region.endMs, region.wraps, pauseMs)) {
+    s.armedAheadLine = nextHead;
+  }
 }
 
 // The end of the sentence was reached with plays to go and the Player has
@@ -246,6 +258,8 @@ void AppState::onPlaybackTick() {
           armedAheadLine = -1;
           wrapLedger.cleared();
           if (region.wraps != 0) wrapLedger.armed(region.wraps, region.endMs);
+          // Played once with a pause after it: the sentence after it goes ahead now.
+          if (region.wraps == 0 && settings.pauseMode != 0) armNextAhead(*this);
         } else {
           armSentence(*this, true);
         }

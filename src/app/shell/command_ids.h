@@ -36,6 +36,17 @@ inline constexpr int kFontLarge = 32870;
 // Makes the LRC of a lesson from the pauses in its sound (tools menu, F7).
 inline constexpr int kLrcFromPauses = 32880;
 
+// Practice controls (operation menu; F5, F6, F8). The speed items carry
+// kSpeedBase + tenths (5..15), the fixed pauses kPauseSecondsBase + seconds
+// (1..10), the sentence-length pauses kPauseFactorBase + the factor's index.
+inline constexpr int kSpeedSlower = 32881;
+inline constexpr int kSpeedFaster = 32882;
+inline constexpr int kPauseNext = 32883;
+inline constexpr int kSpeedBase = 32885;    // 32890 .. 32900
+inline constexpr int kPauseNone = 32910;
+inline constexpr int kPauseSecondsBase = 32910;  // 32911 .. 32920
+inline constexpr int kPauseFactorBase = 32921;   // 32921 .. 32923
+
 // Keys of the follow-read window.
 inline constexpr int kFollowPrevious = 32853;
 inline constexpr int kFollowNext = 32854;

@@ -45,6 +45,9 @@ int KeyRouter::mainCommandOf(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F4: return cmd::kStop;
     case Qt::Key_Tab: return cmd::kFollowRead;
     case Qt::Key_F7: return cmd::kLrcFromPauses;
+    case Qt::Key_F5: return cmd::kSpeedSlower;
+    case Qt::Key_F6: return cmd::kSpeedFaster;
+    case Qt::Key_F8: return cmd::kPauseNext;
     default: return 0;
   }
 }

@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 #include "app/app_state.h"
+#include "app/playback/playback_view.h"
 #include "app/shell/command_ids.h"
 #include "app/shell/deployment.h"
 #include "app/string_table.h"
@@ -57,6 +60,7 @@ MainMenu::MainMenu(AppState& state, QMenuBar* bar) : QObject(bar), state_(state)
     a->setCheckable(true);
     channelGroup->addAction(a);
   }
+  addPracticeMenus(op);
   op->addSeparator();
   addItem(op, cmd::kTopMost, stringText(1009));
   addItem(op, cmd::kExit, QStringLiteral("退出"));
@@ -83,6 +87,42 @@ MainMenu::MainMenu(AppState& state, QMenuBar* bar) : QObject(bar), state_(state)
   updateMenu();
 }
 
+// Speed and pause after each play: radio items for every value and the
+// keys that step through them.
+void MainMenu::addPracticeMenus(QMenu* op) {
+  QMenu* speed = op->addMenu(QStringLiteral("播放速度"));
+  addItem(speed, cmd::kSpeedSlower, QStringLiteral("减慢 \t F5"));
+  addItem(speed, cmd::kSpeedFaster, QStringLiteral("加快 \t F6"));
+  speed->addSeparator();
+  auto* speedGroup = new QActionGroup(this);
+  for (int tenths = core::kMinSpeedTenths; tenths <= core::kMaxSpeedTenths; ++tenths) {
+    QString text = QStringLiteral("%1×").arg(tenths / 10.0, 0, 'f', 1);
+    if (tenths == core::kNormalSpeedTenths) text += QStringLiteral("（正常）");
+    QAction* a = addItem(speed, cmd::kSpeedBase + tenths, text);
+    a->setCheckable(true);
+    speedGroup->addAction(a);
+  }
+  QMenu* pause = op->addMenu(QStringLiteral("句后停顿"));
+  addItem(pause, cmd::kPauseNext, QStringLiteral("切换停顿 \t F8"));
+  pause->addSeparator();
+  auto* pauseGroup = new QActionGroup(this);
+  auto addChoice = [&](int command, const QString& text) {
+    QAction* a = addItem(pause, command, text);
+    a->setCheckable(true);
+    pauseGroup->addAction(a);
+  };
+  addChoice(cmd::kPauseNone, QStringLiteral("不停顿"));
+  pause->addSeparator();
+  for (std::size_t i = 0; i < core::kPauseFactors.size(); ++i) {
+    addChoice(cmd::kPauseFactorBase + int(i),
+              QStringLiteral("句长×%1").arg(core::kPauseFactors[i] / 10.0, 0, 'f', 1));
+  }
+  pause->addSeparator();
+  for (int seconds = core::kMinPauseSeconds; seconds <= core::kMaxPauseSeconds; ++seconds) {
+    addChoice(cmd::kPauseSecondsBase + seconds, QStringLiteral("%1 秒").arg(seconds));
+  }
+}
+
 QAction* MainMenu::addItem(QMenu* menu, int command, const QString& text) {
   QAction* a = menu->addAction(text);
   a->setData(command);
@@ -106,6 +146,16 @@ void MainMenu::updateMenu() {
       ->setChecked(true);
   const int fs = state_.settings.fs;
   action(fs == 1 ? cmd::kFontMedium : fs == 2 ? cmd::kFontLarge : cmd::kFontSmall)->setChecked(true);
+  const core::Settings& s = state_.settings;
+  action(cmd::kSpeedBase + core::clampSpeedTenths(s.playSpeed))->setChecked(true);
+  const core::PauseChoice p = playback::pauseChoiceOf(s);
+  int pauseCommand = cmd::kPauseNone;
+  if (p.mode == core::PauseMode::Fixed) pauseCommand = cmd::kPauseSecondsBase + p.seconds;
+  if (p.mode == core::PauseMode::SentenceLength) {
+    const auto it = std::find(core::kPauseFactors.begin(), core::kPauseFactors.end(), p.factorTenths);
+    pauseCommand = cmd::kPauseFactorBase + int(it - core::kPauseFactors.begin());
+  }
+  if (QAction* a = action(pauseCommand)) a->setChecked(true);
 }
 
 }  // namespace app

@@ -32,6 +32,7 @@ class MainMenu : public QObject {
 
  private:
   QAction* addItem(QMenu* menu, int command, const QString& text);
+  void addPracticeMenus(QMenu* op);
 
   AppState& state_;
   QMenu* operation_ = nullptr;

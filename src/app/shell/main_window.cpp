@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/pauses/lrc_from_pauses.h"
+#include "app/playback/playback_view.h"
 #include "app/shell/about_dialog.h"
 #include "app/shell/command_ids.h"
 #include "app/shell/content_pane.h"
@@ -97,8 +98,33 @@ void MainWindow::command(int id) {
     case cmd::kFontMedium: state_.selectFontSize(1); break;
     case cmd::kFontLarge: state_.selectFontSize(2); break;
     case cmd::kLrcFromPauses: makeLrcFromPauses(state_); break;
-    default: break;
+    case cmd::kSpeedSlower: state_.stepSpeed(-1); break;
+    case cmd::kSpeedFaster: state_.stepSpeed(+1); break;
+    case cmd::kPauseNext: state_.nextPauseChoice(); break;
+    default: practiceCommand(id); break;
   }
+}
+
+// The radio items of the speed and pause popups.
+void MainWindow::practiceCommand(int id) {
+  if (id >= cmd::kSpeedBase + core::kMinSpeedTenths && id <= cmd::kSpeedBase + core::kMaxSpeedTenths) {
+    state_.setSpeed(id - cmd::kSpeedBase);
+    return;
+  }
+  core::PauseChoice choice = playback::pauseChoiceOf(state_.settings);
+  if (id == cmd::kPauseNone) {
+    choice.mode = core::PauseMode::None;
+  } else if (id > cmd::kPauseSecondsBase && id <= cmd::kPauseSecondsBase + core::kMaxPauseSeconds) {
+    choice.mode = core::PauseMode::Fixed;
+    choice.seconds = id - cmd::kPauseSecondsBase;
+  } else if (id >= cmd::kPauseFactorBase &&
+             id < cmd::kPauseFactorBase + int(core::kPauseFactors.size())) {
+    choice.mode = core::PauseMode::SentenceLength;
+    choice.factorTenths = core::kPauseFactors[std::size_t(id - cmd::kPauseFactorBase)];
+  } else {
+    return;
+  }
+  state_.setPauseChoice(choice);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -53,6 +53,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void practiceCommand(int id);
+
   AppState& state_;
   ContentPane* contentPane_ = nullptr;
   StatusBar* statusBar_ = nullptr;

@@ -46,6 +46,7 @@ std::unique_ptr<MainWindow> initProgram(AppState& state, const StartupChecks& ch
 
   createHtmlHost(state, window->contentPane()->controlPanel());
 
+  state.showPractice();
   window->resize(760, 640);
   window->show();
   window->contentPane()->listPane()->setFocus();

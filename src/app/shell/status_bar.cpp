@@ -46,8 +46,9 @@ void StatusBar::resizeEvent(QResizeEvent* event) {
 void StatusBar::layoutParts() {
   const int h = height();
   int left = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int right = i < 3 ? kPartRightEdges[i] : width();
+  const int practiceLeft = std::max(kPartRightEdges[2], width() - kPracticePartWidth);
+  for (int i = 0; i < 5; ++i) {
+    const int right = i < 3 ? kPartRightEdges[i] : i == 3 ? practiceLeft : width();
     // A part never gets a negative width when the bar is narrower than its edges.
     parts_[i]->setGeometry(left, 1, std::max(0, right - left), std::max(0, h - 2));
     left = std::max(left, right);

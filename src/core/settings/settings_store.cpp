@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/playback/practice.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/profile_file.h"
 #include "core/util/atomic_file.h"
@@ -35,6 +36,11 @@ constexpr IntKey kKeysBeforeDestFile[] = {
 constexpr IntKey kKeysAfterDestFile[] = {
     {u"follow_aDevId", &Settings::follow_aDevId},
     {u"follow_bAutoPlay", &Settings::follow_bAutoPlay},
+    // Later additions: an older file without them loads their defaults.
+    {u"playSpeed", &Settings::playSpeed},
+    {u"pauseMode", &Settings::pauseMode},
+    {u"pauseSeconds", &Settings::pauseSeconds},
+    {u"pauseFactor", &Settings::pauseFactor},
 };
 constexpr std::u16string_view kDestFileKey = u"follow_destFile";
 
@@ -74,6 +80,10 @@ Settings clampSettings(Settings s) {
   s.w_senno = clampWidth(s.w_senno, 35, 200);
   s.w_text = clampWidth(s.w_text, 200, 2048);
   s.follow_destFile = cutText(std::move(s.follow_destFile), kMaxDestFileUnits);
+  s.playSpeed = clampSpeedTenths(s.playSpeed);
+  if (s.pauseMode < 0 || s.pauseMode > 2) s.pauseMode = 0;
+  s.pauseSeconds = clampWidth(s.pauseSeconds, kMinPauseSeconds, kMaxPauseSeconds);
+  if (!isPauseFactor(s.pauseFactor)) s.pauseFactor = 10;
   return s;
 }
 

@@ -24,6 +24,11 @@ struct Settings {
   std::u16string follow_destFile;  // at most kMaxDestFileUnits UTF-16 code units
   int32_t follow_aDevId = 0;
   int32_t follow_bAutoPlay = 1;
+  // Practice controls (core/playback/practice.h), written after the keys above.
+  int32_t playSpeed = 10;     // speed in tenths of normal, 5..15
+  int32_t pauseMode = 0;      // silence after each play: 0 none, 1 fixed, 2 the sentence's length
+  int32_t pauseSeconds = 3;   // fixed pause, 1..10 s
+  int32_t pauseFactor = 10;   // sentence-length pause in tenths of the length: 10, 15 or 20
 
   // Not persisted: audio channel, 0 stereo, 1 left, 2 right. Every load sets 0.
   int32_t channel = 0;
@@ -43,7 +48,7 @@ Settings clampSettings(Settings s);
 // "options" read over its default, converted and clamped; channel 0.
 Settings settingsFromProfile(const ProfileFile& file);
 
-// Writes all thirteen keys into section "options" of `file` in the write
+// Writes all keys into section "options" of `file` in the write
 // order, volume as the file holds it; other sections and keys stay.
 void writeSettingsToProfile(ProfileFile& file, const Settings& s);
 
@@ -51,7 +56,7 @@ void writeSettingsToProfile(ProfileFile& file, const Settings& s);
 // damaged file gives the defaults; nothing is reported.
 Settings loadSettings();
 
-// Locates the data folder and writes all thirteen keys into section "options"
+// Locates the data folder and writes all keys into section "options"
 // of options.ini, keeping the file's other sections and keys. The new file is
 // written whole and replaces the old one in one step, so a failed save leaves
 // the previous file intact. Returns whether the file was written.

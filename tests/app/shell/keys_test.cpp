@@ -57,6 +57,10 @@ TEST_F(KeysTest, TableKeysReachTheMainWindowAndNeverTheFocusedList) {
       {Qt::Key_F4, Qt::NoModifier, cmd::kStop},
       {Qt::Key_Tab, Qt::NoModifier, cmd::kFollowRead},
       {Qt::Key_F7, Qt::NoModifier, cmd::kLrcFromPauses},
+      {Qt::Key_F5, Qt::NoModifier, cmd::kSpeedSlower},
+      {Qt::Key_F6, Qt::NoModifier, cmd::kSpeedFaster},
+      {Qt::Key_F8, Qt::NoModifier, cmd::kPauseNext},
+      {Qt::Key_F5, Qt::ControlModifier, 0},
       {Qt::Key_Down, Qt::KeypadModifier, cmd::kPlayPause},  // the keypad's arrows too
       {Qt::Key_Down, Qt::ShiftModifier, 0},                 // keys with modifiers are not in the table
       {Qt::Key_F4, Qt::AltModifier, 0},

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/shell/content_pane.h"
 #include "app/shell/main_window.h"
@@ -27,13 +28,16 @@ class LayoutTest : public shell_test::ShellTest {
   std::unique_ptr<MainWindow> window_;
 };
 
+// The fifth part (speed and pause) takes the right end; the file's path
+// gives way to it, never left of 425.
 TEST_F(LayoutTest, StatusBarPartsEndAt170_258_425AndTheRightEdge) {
   for (QSize size : {QSize(525, 480), QSize(700, 500), QSize(1100, 800)}) {
     window_->resize(size);
     StatusBar* bar = window_->statusBarView();
-    const int edges[4] = {170, 258, 425, bar->width()};
+    const int practiceLeft = std::max(425, bar->width() - StatusBar::kPracticePartWidth);
+    const int edges[5] = {170, 258, 425, practiceLeft, bar->width()};
     int left = 0;
-    for (int part = 0; part < 4; ++part) {
+    for (int part = 0; part < 5; ++part) {
       const QRect r = bar->partLabel(part)->geometry();
       EXPECT_EQ(r.left(), left) << "part " << part << " width " << size.width();
       EXPECT_EQ(r.left() + r.width(), edges[part]) << "part " << part << " width " << size.width();

@@ -9,6 +9,7 @@
 #include "app/shell/main_menu.h"
 #include "app/shell/main_window.h"
 #include "app/shell/sentence_font.h"
+#include "app/shell/status_bar.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -109,6 +110,44 @@ TEST_F(MenuTest, ChannelAndFontCommandsChangeTheState) {
     window_->command(command);
     EXPECT_EQ(state_->settings.fs, fs);
     EXPECT_EQ(panel_.refreshes, before + 1) << "the sentence panel redraws with the new font";
+  }
+}
+
+// Speed and pause from their menu items and keys: the settings, the radio
+// marks when the menu opens, and the status bar's last part.
+TEST_F(MenuTest, PracticeCommandsChangeTheSettingsMarksAndStatus) {
+  struct Case {
+    int command;
+    int speed, pauseMode, pauseSeconds, pauseFactor;
+    int checkedSpeed, checkedPause;
+    const char16_t* status;
+  };
+  const Case cases[] = {
+      {cmd::kSpeedSlower, 9, 0, 3, 10, cmd::kSpeedBase + 9, cmd::kPauseNone, u"速度 0.9×  无停顿"},
+      {cmd::kSpeedBase + 5, 5, 0, 3, 10, cmd::kSpeedBase + 5, cmd::kPauseNone, u"速度 0.5×  无停顿"},
+      {cmd::kSpeedSlower, 5, 0, 3, 10, cmd::kSpeedBase + 5, cmd::kPauseNone, u"速度 0.5×  无停顿"},
+      {cmd::kSpeedBase + 15, 15, 0, 3, 10, cmd::kSpeedBase + 15, cmd::kPauseNone, u"速度 1.5×  无停顿"},
+      {cmd::kSpeedFaster, 15, 0, 3, 10, cmd::kSpeedBase + 15, cmd::kPauseNone, u"速度 1.5×  无停顿"},
+      {cmd::kPauseSecondsBase + 7, 15, 1, 7, 10, cmd::kSpeedBase + 15, cmd::kPauseSecondsBase + 7,
+       u"速度 1.5×  停顿 7秒"},
+      {cmd::kPauseNext, 15, 0, 7, 10, cmd::kSpeedBase + 15, cmd::kPauseNone, u"速度 1.5×  无停顿"},
+      {cmd::kPauseNext, 15, 2, 7, 10, cmd::kSpeedBase + 15, cmd::kPauseFactorBase, u"速度 1.5×  停顿 句长×1.0"},
+      {cmd::kPauseFactorBase + 2, 15, 2, 7, 20, cmd::kSpeedBase + 15, cmd::kPauseFactorBase + 2,
+       u"速度 1.5×  停顿 句长×2.0"},
+      {cmd::kPauseNext, 15, 1, 7, 20, cmd::kSpeedBase + 15, cmd::kPauseSecondsBase + 7, u"速度 1.5×  停顿 7秒"},
+      {cmd::kPauseNone, 15, 0, 7, 20, cmd::kSpeedBase + 15, cmd::kPauseNone, u"速度 1.5×  无停顿"},
+  };
+  for (const auto& c : cases) {
+    window_->command(c.command);
+    SCOPED_TRACE(testing::Message() << "command " << c.command);
+    EXPECT_EQ(state_->settings.playSpeed, c.speed);
+    EXPECT_EQ(state_->settings.pauseMode, c.pauseMode);
+    EXPECT_EQ(state_->settings.pauseSeconds, c.pauseSeconds);
+    EXPECT_EQ(state_->settings.pauseFactor, c.pauseFactor);
+    openFirstPopup();
+    EXPECT_TRUE(menu()->action(c.checkedSpeed)->isChecked());
+    EXPECT_TRUE(menu()->action(c.checkedPause)->isChecked());
+    EXPECT_EQ(window_->statusBarView()->partText(4), QString::fromUtf16(c.status));
   }
 }
 

@@ -36,7 +36,11 @@ const char kFreshFile[] =
     "w_text=1000\r\n"
     "follow_destFile=\r\n"
     "follow_aDevId=0\r\n"
-    "follow_bAutoPlay=1\r\n";
+    "follow_bAutoPlay=1\r\n"
+    "playSpeed=10\r\n"
+    "pauseMode=0\r\n"
+    "pauseSeconds=3\r\n"
+    "pauseFactor=10\r\n";
 
 TEST_F(SettingsStoreTest, NoFileGivesDefaultsAndSaveWritesThemInOrder) {
   const core::Settings s = core::loadSettings();
@@ -54,6 +58,10 @@ TEST_F(SettingsStoreTest, NoFileGivesDefaultsAndSaveWritesThemInOrder) {
   EXPECT_EQ(s.follow_aDevId, 0);
   EXPECT_EQ(s.follow_bAutoPlay, 1);
   EXPECT_EQ(s.channel, 0);
+  EXPECT_EQ(s.playSpeed, 10);
+  EXPECT_EQ(s.pauseMode, 0);
+  EXPECT_EQ(s.pauseSeconds, 3);
+  EXPECT_EQ(s.pauseFactor, 10);
   EXPECT_FALSE(fs::exists(optionsPath()));  // loading never creates the file
 
   ASSERT_TRUE(core::saveSettings(s));
@@ -100,6 +108,21 @@ TEST_F(SettingsStoreTest, ValuesAreBroughtIntoRange) {
       {"bFileLoopPlay=0", &S::bFileLoopPlay, 0},
       {"follow_aDevId=12", &S::follow_aDevId, 12},
       {"follow_bAutoPlay=0", &S::follow_bAutoPlay, 0},
+      {"playSpeed=5", &S::playSpeed, 5},
+      {"playSpeed=15", &S::playSpeed, 15},
+      {"playSpeed=4", &S::playSpeed, 5},
+      {"playSpeed=16", &S::playSpeed, 15},
+      {"playSpeed=-3", &S::playSpeed, 5},
+      {"pauseMode=2", &S::pauseMode, 2},
+      {"pauseMode=3", &S::pauseMode, 0},
+      {"pauseMode=-1", &S::pauseMode, 0},
+      {"pauseSeconds=0", &S::pauseSeconds, 1},
+      {"pauseSeconds=10", &S::pauseSeconds, 10},
+      {"pauseSeconds=11", &S::pauseSeconds, 10},
+      {"pauseFactor=15", &S::pauseFactor, 15},
+      {"pauseFactor=20", &S::pauseFactor, 20},
+      {"pauseFactor=12", &S::pauseFactor, 10},
+      {"pauseFactor=0", &S::pauseFactor, 10},
   };
   for (const Case& c : cases) {
     writeAll(optionsPath(), utf16File(std::string("[options]\r\n") + c.line + "\r\n"));
@@ -169,6 +192,10 @@ TEST_F(SettingsStoreTest, SavedSettingsLoadBackExceptChannel) {
   s.follow_destFile = u"/home/\u7528\u6237/ \u5F55\u97F3.mp3 ";
   s.follow_aDevId = 3;
   s.follow_bAutoPlay = 0;
+  s.playSpeed = 7;
+  s.pauseMode = 2;
+  s.pauseSeconds = 9;
+  s.pauseFactor = 15;
   s.channel = 2;
   ASSERT_TRUE(core::saveSettings(s));
   EXPECT_NE(readAll(optionsPath()).find(utf16File("volume=0\r\n").substr(2)), std::string::npos);
@@ -176,6 +203,42 @@ TEST_F(SettingsStoreTest, SavedSettingsLoadBackExceptChannel) {
   core::Settings expected = s;
   expected.channel = 0;
   EXPECT_EQ(core::loadSettings(), expected);
+}
+
+// A file written before the practice keys existed: they load as their
+// defaults, the rest as written, and the next save appends them after the
+// keys that were there, which keep their order and values.
+TEST_F(SettingsStoreTest, OlderFileWithoutPracticeKeysLoadsAndGainsThem) {
+  const char older[] =
+      "[options]\r\n"
+      "bMute=1\r\n"
+      "bFileLoopPlay=0\r\n"
+      "volume=8000\r\n"
+      "lrcMode=1\r\n"
+      "totalCount=5\r\n"
+      "fs=2\r\n"
+      "w_msx=100\r\n"
+      "w_pointer=50\r\n"
+      "w_senno=60\r\n"
+      "w_text=900\r\n"
+      "follow_destFile=/tmp/r.mp3\r\n"
+      "follow_aDevId=2\r\n"
+      "follow_bAutoPlay=0\r\n";
+  writeAll(optionsPath(), utf16File(older));
+  const core::Settings s = core::loadSettings();
+  EXPECT_EQ(s.totalCount, 5);
+  EXPECT_EQ(s.volume, -2000);
+  EXPECT_EQ(s.follow_bAutoPlay, 0);
+  const core::Settings defaults;
+  EXPECT_EQ(s.playSpeed, defaults.playSpeed);
+  EXPECT_EQ(s.pauseMode, defaults.pauseMode);
+  EXPECT_EQ(s.pauseSeconds, defaults.pauseSeconds);
+  EXPECT_EQ(s.pauseFactor, defaults.pauseFactor);
+
+  ASSERT_TRUE(core::saveSettings(s));
+  EXPECT_EQ(readAll(optionsPath()),
+            utf16File(std::string(older) +
+                      "playSpeed=10\r\npauseMode=0\r\npauseSeconds=3\r\npauseFactor=10\r\n"));
 }
 
 TEST_F(SettingsStoreTest, SaveKeepsOtherSectionsAndKeys) {
@@ -209,6 +272,10 @@ TEST_F(SettingsStoreTest, SaveKeepsOtherSectionsAndKeys) {
       "follow_destFile=\r\n"
       "follow_aDevId=0\r\n"
       "follow_bAutoPlay=1\r\n"
+      "playSpeed=10\r\n"
+      "pauseMode=0\r\n"
+      "pauseSeconds=3\r\n"
+      "pauseFactor=10\r\n"
       "\r\n"
       "[tail]\r\n"
       "y=2\r\n"));
