@@ -1,6 +1,10 @@
 #include "app/shell/startup.h"
 
 #include <QGuiApplication>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/shell/content_pane.h"
@@ -15,6 +19,28 @@
 #include "media/player.h"
 
 namespace app {
+
+namespace {
+
+// The audio check asks the sound server for its outputs; a server that does
+// not answer would hold it (and the unpainted window) for half a minute. It
+// runs beside the event loop, and an answer that has not come in this time
+// counts as no usable output.
+constexpr auto kAudioCheckLimit = std::chrono::seconds(8);
+
+int boundedAudioCheck(UiServices& ui, const std::function<int()>& check) {
+  auto answer = std::make_shared<std::promise<int>>();
+  std::future<int> result = answer->get_future();
+  // Detached: when the server never answers, the check is left behind.
+  std::thread([answer, check] { answer->set_value(check()); }).detach();
+  int audio = 0;
+  ui.runBusy([&] {
+    if (result.wait_for(kAudioCheckLimit) == std::future_status::ready) audio = result.get();
+  });
+  return audio;
+}
+
+}  // namespace
 
 StartupChecks systemStartupChecks() {
   StartupChecks checks;
@@ -52,7 +78,8 @@ std::unique_ptr<MainWindow> initProgram(AppState& state, const StartupChecks& ch
   window->contentPane()->listPane()->setFocus();
 
   const int files = checks.requiredFiles ? checks.requiredFiles() : 1;
-  const int audio = files == 1 && checks.audioComponents ? checks.audioComponents() : 1;
+  const int audio =
+      files == 1 && checks.audioComponents ? boundedAudioCheck(state.ui, checks.audioComponents) : 1;
   if (files == 1 && audio == 1) {
     startWebServices(state, window.get());
     return window;

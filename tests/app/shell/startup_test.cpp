@@ -1,6 +1,8 @@
 // Start-up: the three fatal checks with their messages, the settings saved on
 // the way out, and what every start resets.
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "app/shell/main_window.h"
 #include "app/shell/program_dir.h"
@@ -34,6 +36,7 @@ TEST_F(StartupTest, EachFailedCheckShowsItsMessageSavesTheSettingsAndEnds) {
   struct Case {
     int files, audio;
     const char16_t* message;  // null: the program runs
+    int audioAnswersAfterS = 0;
   };
   const Case cases[] = {
       {1, 1, nullptr},
@@ -41,13 +44,19 @@ TEST_F(StartupTest, EachFailedCheckShowsItsMessageSavesTheSettingsAndEnds) {
       {0, -1, u"文件有缺失，请重装本软件"},  // the files are checked first
       {1, -1, u"文件有缺失，请重新安装本软件"},
       {1, 0, u"系统环境（DirectX）或声卡有问题，请检查或重装"},
+      // A sound server that does not answer: after a few seconds it counts as
+      // no usable output rather than holding the unpainted window.
+      {1, 1, u"系统环境（DirectX）或声卡有问题，请检查或重装", 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "files " << c.files << " audio " << c.audio);
     fs::remove_all(optionsFile().parent_path());
     ui_.messages.clear();
     AppState state(ui_);
-    auto window = initProgram(state, {[&] { return c.files; }, [&] { return c.audio; }});
+    auto window = initProgram(state, {[&] { return c.files; }, [audio = c.audio, after = c.audioAnswersAfterS] {
+                                        std::this_thread::sleep_for(std::chrono::seconds(after));
+                                        return audio;
+                                      }});
     if (!c.message) {
       EXPECT_TRUE(window);
       EXPECT_TRUE(ui_.messages.empty());
