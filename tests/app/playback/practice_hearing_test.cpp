@@ -9,42 +9,10 @@
 
 #include "lesson_fixture.h"
 #include "media_fixtures.h"
+#include "tone_runs.h"
 
 namespace play_test {
 namespace {
-
-struct HeardRun {
-  double hz;  // 0: silence
-  double ms;
-};
-
-// The dominant tone (or silence) of each 10 ms window from the first sound
-// to the last, merged into runs.
-std::vector<HeardRun> heardRuns(const std::vector<std::int16_t>& s, const std::vector<double>& tones) {
-  std::vector<HeardRun> runs;
-  const std::size_t step = mediatest::framesAt(10);
-  const std::size_t first = mediatest::firstSound(s);
-  if (first == std::string::npos) return runs;
-  std::size_t last = first;
-  for (std::size_t f = first; f + step <= s.size() / 2; f += step) {
-    if (mediatest::peak(s, f, step, 0) >= 500) last = f;
-  }
-  for (std::size_t f = first; f <= last; f += step) {
-    const double hz = mediatest::peak(s, f, step, 0) < 500 ? 0 : mediatest::dominantTone(s, f, tones);
-    if (!runs.empty() && runs.back().hz == hz) {
-      runs.back().ms += 10;
-    } else {
-      runs.push_back({hz, 10});
-    }
-  }
-  return runs;
-}
-
-std::string describe(const std::vector<HeardRun>& runs) {
-  std::string out;
-  for (const HeardRun& r : runs) out += std::to_string(int(r.hz)) + "Hz:" + std::to_string(int(r.ms)) + "ms ";
-  return out;
-}
 
 enum class During { Nothing, PauseAndResume, NextSentence, Stop };
 
@@ -52,7 +20,7 @@ struct PauseCase {
   const char* name;
   int totalCount;
   During during;  // done in the pause after the first play
-  std::vector<HeardRun> expected;  // ms < 0: any length
+  std::vector<ToneRun> expected;  // ms < 0: any length
 };
 
 void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
@@ -110,7 +78,7 @@ TEST_P(PauseHearing, SilenceAfterEachPlayThenTheNextPlayWhole) {
   ASSERT_TRUE(driveUntil([&] { return state_->playState == 0; })) << "playback did not end";
   const auto samples = capture.finish();
 
-  const std::vector<HeardRun> runs = heardRuns(samples, tones);
+  const std::vector<ToneRun> runs = toneRuns(samples, tones);
   ASSERT_EQ(runs.size(), c.expected.size()) << describe(runs);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     EXPECT_EQ(runs[i].hz, c.expected[i].hz) << i << ": " << describe(runs);
@@ -124,7 +92,7 @@ TEST_P(PauseHearing, SilenceAfterEachPlayThenTheNextPlayWhole) {
   }
 }
 
-const HeardRun a{kA, 600}, b{kB, 600}, cc{kC, 600}, rest{0, 1000};
+const ToneRun a{kA, 600}, b{kB, 600}, cc{kC, 600}, rest{0, 1000};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PauseHearing,
