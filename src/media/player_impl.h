@@ -44,6 +44,10 @@ void ensureGstInit();
 // `withoutText` for an error without one; empty when none waits.
 std::string firstBusError(GstElement* pipeline, const char* withoutText);
 
+// "id3demux ! mpegaudioparse" as one element (the splitter parse path),
+// the parser named "frameParser"; nullptr when an element is missing.
+GstElement* makeSplitterBin();
+
 // Cuts an error text to at most 255 bytes without splitting a UTF-8 sequence.
 std::string limitErrorText(const std::string& text);
 
@@ -189,6 +193,9 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   int waitPreroll();
   int failWith(int code, const std::string& text);
   void setPipelineState(GstState state);
+  // Scan thread: fills frameParser's seek index from a walk over `path`
+  // with a parse front like the playing one's.
+  void walkForSeekIndex(const std::filesystem::path& path, ParserKind kind);
   // Any thread: the output's clock broke (it reads no time and stands
   // still for good). The worker takes the pipeline down to READY and back,
   // which opens a fresh output stream and resets its clock, and plays on

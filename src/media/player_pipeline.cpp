@@ -22,6 +22,16 @@ GstElement* makeElement(const char* factory, const char* name) {
 
 // The ID3-aware path: id3demux strips leading (ID3v2) and trailing (ID3v1)
 // tags, type-finds what lies between and hands it to the frame parser.
+
+bool isInside(GstObject* object, GstElement* element) {
+  for (GstObject* o = object; o; o = GST_OBJECT_PARENT(o)) {
+    if (o == GST_OBJECT(element)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 GstElement* makeSplitterBin() {
   GstElement* demux = makeElement("id3demux", "tagDemux");
   GstElement* parse = makeElement("mpegaudioparse", "frameParser");
@@ -44,15 +54,6 @@ GstElement* makeSplitterBin() {
   }
   return bin;
 }
-
-bool isInside(GstObject* object, GstElement* element) {
-  for (GstObject* o = object; o; o = GST_OBJECT_PARENT(o)) {
-    if (o == GST_OBJECT(element)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 int Player::Impl::failWith(int code, const std::string& text) {
   teardown();
@@ -173,9 +174,10 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   }
   startBusThread();
   scanCancel = false;
-  scanThread = std::thread([this, path] {
+  scanThread = std::thread([this, path, kind] {
     const ScannedLength length = scanMpegLength(path, scanCancel);
     if (!length.headerFrame && length.ns > 0) scannedDurationNs = length.ns;
+    walkForSeekIndex(path, kind);
   });
   return kOk;
 }

@@ -1,0 +1,112 @@
+// The frame parser's seek index, filled ahead of the first jump.
+//
+// Asked for an exact seek, the parser starts from the nearest entry of its
+// index before the target, and with none there from the first byte of the
+// file: the first jump two hours in parses every frame up to it (about a
+// second). A second pipeline with the same front walks the file once in the
+// background at a low priority, and every second of stream time the place
+// (byte offset) and time of a frame it parsed go into the playing parser's
+// index. Both are the same parser on the same bytes, so the entries are the
+// very ones the playing parser would make itself on the way.
+#include <gst/audio/audio.h>
+#include <gst/base/gstbaseparse.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "media/player_impl.h"
+
+namespace media {
+
+namespace {
+
+constexpr GstClockTime kIndexStepNs = GST_SECOND;
+constexpr GstClockTime kBusPollNs = 20 * GST_MSECOND;  // how soon a close stops the walk
+
+struct IndexFill {
+  GstElement* target = nullptr;  // the playing parser
+  GstClockTime lastNs = GST_CLOCK_TIME_NONE;
+  bool lowered = false;
+  bool first = true;
+  // The parser's frames carry times less the encoder's delay (cut off the
+  // first frame for gapless playback); its index keeps them without that cut.
+  GstClockTime delayNs = 0;
+};
+
+// The delay cut off the start of `buffer` (the first audio frame), in ns.
+GstClockTime gaplessDelayNs(GstPad* pad, GstBuffer* buffer) {
+  GstAudioClippingMeta* clip = gst_buffer_get_audio_clipping_meta(buffer);
+  if (!clip || clip->format != GST_FORMAT_DEFAULT || clip->start == 0) return 0;
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  gint rate = 0;
+  if (caps) {
+    gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
+    gst_caps_unref(caps);
+  }
+  return rate > 0 ? gst_util_uint64_scale(clip->start, GST_SECOND, guint64(rate)) : 0;
+}
+
+GstPadProbeReturn onWalkedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+  auto* fill = static_cast<IndexFill*>(data);
+  if (!fill->lowered) {
+    // The walk must not take the processor from the sound.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 15);
+    fill->lowered = true;
+  }
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  const GstClockTime pts = GST_BUFFER_PTS(buffer);
+  const guint64 offset = GST_BUFFER_OFFSET(buffer);
+  if (!GST_CLOCK_TIME_IS_VALID(pts) || offset == GST_BUFFER_OFFSET_NONE ||
+      GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DECODE_ONLY)) {
+    return GST_PAD_PROBE_OK;
+  }
+  if (fill->first) {
+    fill->delayNs = gaplessDelayNs(pad, buffer);
+    fill->first = false;
+  }
+  if (GST_CLOCK_TIME_IS_VALID(fill->lastNs) && pts < fill->lastNs + kIndexStepNs) return GST_PAD_PROBE_OK;
+  gst_base_parse_add_index_entry(GST_BASE_PARSE(fill->target), offset, pts + fill->delayNs, TRUE, TRUE);
+  fill->lastNs = pts;
+  return GST_PAD_PROBE_OK;
+}
+
+}  // namespace
+
+void Player::Impl::walkForSeekIndex(const std::filesystem::path& path, ParserKind kind) {
+  if (!frameParser || !GST_IS_BASE_PARSE(frameParser)) return;
+  GstElement* walk = gst_pipeline_new("indexWalk");
+  GstElement* src = gst_element_factory_make("filesrc", nullptr);
+  GstElement* front = kind == ParserKind::Mp3Parser ? gst_element_factory_make("mpegaudioparse", nullptr)
+                                                    : makeSplitterBin();
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  if (!walk || !src || !front || !sink) {
+    for (GstElement* e : {walk, src, front, sink}) {
+      if (e) gst_object_unref(e);
+    }
+    return;
+  }
+  gst_bin_add_many(GST_BIN(walk), src, front, sink, nullptr);
+  g_object_set(src, "location", path.c_str(), nullptr);
+  g_object_set(sink, "sync", FALSE, nullptr);
+  IndexFill fill;
+  fill.target = frameParser;
+  GstPad* out = gst_element_get_static_pad(front, "src");
+  if (gst_element_link_many(src, front, sink, nullptr) && out) {
+    gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, onWalkedFrame, &fill, nullptr);
+    gst_element_set_state(walk, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(walk);
+    while (!scanCancel) {
+      GstMessage* m = gst_bus_timed_pop_filtered(bus, kBusPollNs,
+                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+      if (!m) continue;
+      gst_message_unref(m);
+      break;
+    }
+    gst_object_unref(bus);
+  }
+  if (out) gst_object_unref(out);
+  gst_element_set_state(walk, GST_STATE_NULL);
+  gst_object_unref(walk);
+}
+
+}  // namespace media
