@@ -61,8 +61,10 @@ GstPadProbeReturn onWalkedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer dat
     return GST_PAD_PROBE_OK;
   }
   if (fill->first) {
+    // The cut first frame keeps its time 0 in the index: no entry for it.
     fill->delayNs = gaplessDelayNs(pad, buffer);
     fill->first = false;
+    if (fill->delayNs > 0) return GST_PAD_PROBE_OK;
   }
   if (GST_CLOCK_TIME_IS_VALID(fill->lastNs) && pts < fill->lastNs + kIndexStepNs) return GST_PAD_PROBE_OK;
   gst_base_parse_add_index_entry(GST_BASE_PARSE(fill->target), offset, pts + fill->delayNs, TRUE, TRUE);
