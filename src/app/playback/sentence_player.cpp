@@ -228,9 +228,11 @@ void AppState::onPlaybackTick() {
   in.atEnd = player->atEnd();
   in.positionMs = player->positionMs();
   in.nextLineStartMs = currentLine + 1 < n ? lineStartMs(*this, currentLine + 1) : 0;
-  const std::int32_t durationMs = player->durationMs();
-  in.sentenceSilent =
-      durationMs > 0 && lineStartMs(*this, core::headLineOf(in.mode, currentLine)) >= durationMs;
+  if (in.atEnd) {  // only the end of the stream asks whether the sentence has sound
+    const std::int32_t durationMs = player->durationMs();
+    in.sentenceSilent =
+        durationMs > 0 && lineStartMs(*this, core::headLineOf(in.mode, currentLine)) >= durationMs;
+  }
 
   core::TickDecision d = core::decideTick(in);
   if (wrapLedger.holdsBack(d, in.positionMs, in.atEnd)) d.step = core::TickStep::Continue;
