@@ -3,6 +3,7 @@
 // silence) in 10 ms windows, for tests that listen to the sentence player.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,21 @@ struct ToneRun {
   double hz;  // 0: silence
   double ms;
 };
+
+// Where to judge the tone of the window [f, f + step): a window that is
+// only partly sound (a tone starting or ending in it, on a grid that a pause
+// or a seek has shifted) is judged on the step of sound next to it, since a
+// few milliseconds of one tone are too short to tell it from the others.
+inline std::size_t soundWindow(const std::vector<std::int16_t>& s, std::size_t f, std::size_t step) {
+  constexpr int kQuiet = 100;
+  std::size_t head = f, tail = f + step;
+  while (head < tail && std::abs(int(s[2 * head])) <= kQuiet) ++head;
+  while (tail > head && std::abs(int(s[2 * (tail - 1)])) <= kQuiet) --tail;
+  constexpr std::size_t kSlack = 44;  // a zero crossing or two of a low tone
+  if (head > f + kSlack) return head;
+  if (tail + kSlack < f + step) return tail > step ? tail - step : 0;
+  return f;
+}
 
 // The dominant tone (or silence) of each 10 ms window from the first sound
 // to the last, merged into runs.
@@ -27,7 +43,7 @@ inline std::vector<ToneRun> toneRuns(const std::vector<std::int16_t>& s, const s
     if (mediatest::peak(s, f, step, 0) >= 500) last = f;
   }
   for (std::size_t f = first; f <= last; f += step) {
-    const double hz = mediatest::peak(s, f, step, 0) < 500 ? 0 : mediatest::dominantTone(s, f, tones);
+    const double hz = mediatest::peak(s, f, step, 0) < 500 ? 0 : mediatest::dominantTone(s, soundWindow(s, f, step), tones);
     if (!runs.empty() && runs.back().hz == hz) {
       runs.back().ms += 10;
     } else {
