@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -75,7 +76,9 @@ TEST_P(SeekLanding, FirstSoundAfterTheSeekIsTheDecodeAtTheTarget) {
       ASSERT_TRUE(quiet) << "playback did not pause";
       mark = *quiet;
     } else {
-      mark = capture.frames();
+      // Half a second back, so that the old sound up to the seek is long
+      // enough to be traced as the decode and is not taken for junk.
+      mark = capture.frames() - std::min(capture.frames(), std::size_t(framesOfMs(500)));
     }
   }
   player.seekMs(c.targetMs);
