@@ -5,6 +5,7 @@
 # Usage: fuzz/run-targets.sh BUILD_DIR SECONDS [RUNS] [PARALLEL]
 #   SECONDS   most time per target; RUNS (0 = no limit) most inputs per target;
 #   PARALLEL  targets run at once (default 1).
+# FUZZ_ONLY, when set, names the targets to run (without "_fuzz", spaces between).
 # A crash, leak, sanitizer report, time-out (an input running longer than
 # FUZZ_TIMEOUT seconds, default 60: generous, since a loaded machine can stall
 # a process for seconds) or memory overrun of any target makes the exit status 1; its log tail and the input that caused it are kept
@@ -47,7 +48,9 @@ run_one() {
 
 targets=""
 for exe in "$BUILD"/fuzz/*_fuzz; do
-  [ -x "$exe" ] && targets="$targets $(basename "$exe")"
+  name=$(basename "$exe")
+  case " ${FUZZ_ONLY:-${name%_fuzz}} " in *" ${name%_fuzz} "*) ;; *) continue ;; esac
+  [ -x "$exe" ] && targets="$targets $name"
 done
 [ -n "$targets" ] || { echo "no fuzz targets in $BUILD/fuzz" >&2; exit 1; }
 

@@ -40,6 +40,6 @@ echo "== fuzzing"
 # Every target for FUZZ_SECONDS from its seeds; one line each with its runs,
 # coverage edges and corpus size. Fails on a crash, leak or sanitizer report.
 FUZZ_BUILD=$("$ROOT/fuzz/build.sh")
-"$ROOT/fuzz/run-targets.sh" "$FUZZ_BUILD" "$FUZZ_SECONDS"
+"$ROOT/fuzz/run-targets.sh" "$FUZZ_BUILD" "$FUZZ_SECONDS" 0 "$(nproc)"
 
 echo "== all tests passed"
