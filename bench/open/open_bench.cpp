@@ -105,19 +105,27 @@ std::size_t quiet(MonitorCapture& capture) {
   return at ? *at + 4410 : capture.frames();
 }
 
-// An LRC beside the lesson with a line every 4 s.
+// An LRC beside the lesson with a line every 4 s, written afresh each run.
+// From one hour on the tags carry an hour field: minutes of 60 and more are
+// no valid time, and would put half the lines of a 2-hour lesson at -1.
 QString writeLrc(const fs::path& mp3, std::int64_t lessonMs) {
   fs::path lrc = mp3;
   lrc.replace_extension(".lrc");
-  if (!fs::exists(lrc)) {
-    std::ofstream out(lrc);
-    for (std::int64_t ms = 0, n = 0; ms < lessonMs; ms += 4000, ++n) {
-      char line[64];
-      std::snprintf(line, sizeof line, "[%02lld:%02lld.%02lld]line %lld\n",
-                    static_cast<long long>(ms / 60000), static_cast<long long>(ms / 1000 % 60),
-                    static_cast<long long>(ms / 10 % 100), static_cast<long long>(n));
-      out << line;
+  std::ofstream out(lrc, std::ios::trunc);
+  for (std::int64_t ms = 0, n = 0; ms < lessonMs; ms += 4000, ++n) {
+    char line[64];
+    const auto h = static_cast<long long>(ms / 3600000);
+    const auto m = static_cast<long long>(ms / 60000 % 60);
+    const auto s = static_cast<long long>(ms / 1000 % 60);
+    const auto cs = static_cast<long long>(ms / 10 % 100);
+    if (h > 0) {
+      std::snprintf(line, sizeof line, "[%lld:%02lld:%02lld.%02lld]line %lld\n", h, m, s, cs,
+                    static_cast<long long>(n));
+    } else {
+      std::snprintf(line, sizeof line, "[%02lld:%02lld.%02lld]line %lld\n", m, s, cs,
+                    static_cast<long long>(n));
     }
+    out << line;
   }
   return QString::fromStdString(mp3.string());
 }
