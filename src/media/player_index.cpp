@@ -8,12 +8,22 @@
 // (byte offset) and time of a frame it parsed go into the playing parser's
 // index. Both are the same parser on the same bytes, so the entries are the
 // very ones the playing parser would make itself on the way.
+//
+// Most files are one run of frames of one layout from the first byte of sound
+// to the end; for them a plain walk over the frame headers finds every
+// frame's place in a few hundredths of a second, and frame k starts at k
+// frames of time. The parser's walk checks that on its first frames (places
+// and times) and then hands the plain walk's entries over whole and stops;
+// on any disagreement it walks on alone as before.
 #include <gst/audio/audio.h>
 #include <gst/base/gstbaseparse.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+
+#include "media/frame_scan.h"
 #include "media/player_impl.h"
 
 namespace media {
@@ -22,16 +32,47 @@ namespace {
 
 constexpr GstClockTime kIndexStepNs = GST_SECOND;
 constexpr GstClockTime kBusPollNs = 20 * GST_MSECOND;  // how soon a close stops the walk
+constexpr std::int64_t kPlainEntryFrames = 32;  // 0.74 s at 44.1 kHz
 
 struct IndexFill {
   GstElement* target = nullptr;  // the playing parser
   GstClockTime lastNs = GST_CLOCK_TIME_NONE;
+  guint64 lastOffset = 0;        // of the last entry added
   bool lowered = false;
   bool first = true;
   // The parser's frames carry times less the encoder's delay (cut off the
   // first frame for gapless playback); its index keeps them without that cut.
   GstClockTime delayNs = 0;
+  // The plain walk's frames, when it went through the whole file; checked
+  // against the first frames the parser makes, then handed over whole.
+  const FrameOffsets* plain = nullptr;
+  GstClockTime frameNs = 0;      // length of one frame in the parser's arithmetic
+  std::int64_t audioFrames = 0;  // frames with sound seen so far
+  bool plainRefused = false;
+  std::atomic<bool> finished{false};  // the index is full: the walk may stop
 };
+
+// Checks frame `k` of the parser (offset, time without the cut) against the
+// plain walk. Once its first frames all agree, the plain walk's entries past
+// the last one added go into the index at once: audio frame k starts at
+// k frames of time, as the parser counts. Any disagreement leaves the rest
+// to this walk.
+void checkAgainstPlain(IndexFill& fill, guint64 offset, GstClockTime indexNs) {
+  const FrameOffsets& plain = *fill.plain;
+  const std::int64_t k = fill.audioFrames++;
+  if (guint64(plain.firstOffsets[std::size_t(k)]) != offset ||
+      (k > 0 && indexNs != GstClockTime(k) * fill.frameNs)) {
+    fill.plainRefused = true;
+    return;
+  }
+  if (k + 1 < std::int64_t(plain.firstOffsets.size())) return;
+  for (const auto& [entryOffset, frame] : plain.entries) {
+    if (guint64(entryOffset) <= fill.lastOffset) continue;
+    gst_base_parse_add_index_entry(GST_BASE_PARSE(fill.target), guint64(entryOffset),
+                                   GstClockTime(frame) * fill.frameNs, TRUE, TRUE);
+  }
+  fill.finished = true;
+}
 
 // The delay cut off the start of `buffer` (the first audio frame), in ns.
 GstClockTime gaplessDelayNs(GstPad* pad, GstBuffer* buffer) {
@@ -60,15 +101,19 @@ GstPadProbeReturn onWalkedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer dat
       GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DECODE_ONLY)) {
     return GST_PAD_PROBE_OK;
   }
-  if (fill->first) {
-    // The cut first frame keeps its time 0 in the index: no entry for it.
+  if (fill->finished) return GST_PAD_PROBE_OK;
+  const bool first = fill->first;
+  if (first) {
     fill->delayNs = gaplessDelayNs(pad, buffer);
     fill->first = false;
-    if (fill->delayNs > 0) return GST_PAD_PROBE_OK;
   }
+  if (fill->plain && !fill->plainRefused) checkAgainstPlain(*fill, offset, pts + fill->delayNs);
+  // The cut first frame keeps its time 0 in the index: no entry for it.
+  if (fill->finished || (first && fill->delayNs > 0)) return GST_PAD_PROBE_OK;
   if (GST_CLOCK_TIME_IS_VALID(fill->lastNs) && pts < fill->lastNs + kIndexStepNs) return GST_PAD_PROBE_OK;
   gst_base_parse_add_index_entry(GST_BASE_PARSE(fill->target), offset, pts + fill->delayNs, TRUE, TRUE);
   fill->lastNs = pts;
+  fill->lastOffset = offset;
   return GST_PAD_PROBE_OK;
 }
 
@@ -92,12 +137,22 @@ void Player::Impl::walkForSeekIndex(const std::filesystem::path& path, ParserKin
   g_object_set(sink, "sync", FALSE, nullptr);
   IndexFill fill;
   fill.target = frameParser;
+  // A plain walk over the frame headers takes a fraction of the parser's
+  // time; its entries are used when the parser agrees with it on the start.
+  FrameOffsets plain;
+  if (kind == ParserKind::Mp3Parser) {
+    plain = scanFrameOffsets(path, kPlainEntryFrames, scanCancel);
+    if (plain.whole && plain.rate > 0 && !plain.firstOffsets.empty()) {
+      fill.plain = &plain;
+      fill.frameNs = gst_util_uint64_scale(plain.samplesPerFrame, GST_SECOND, plain.rate);
+    }
+  }
   GstPad* out = gst_element_get_static_pad(front, "src");
   if (gst_element_link_many(src, front, sink, nullptr) && out) {
     gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, onWalkedFrame, &fill, nullptr);
     gst_element_set_state(walk, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(walk);
-    while (!scanCancel) {
+    while (!scanCancel && !fill.finished) {
       GstMessage* m = gst_bus_timed_pop_filtered(bus, kBusPollNs,
                                                  GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
       if (!m) continue;
