@@ -12,9 +12,11 @@ void setStatusPart(AppState& s, int part, const QString& text) {
   if (s.views.statusBar != nullptr) s.views.statusBar->setStatusPart(part, text);
 }
 
-QString clockText(AppState& s) {
+QString clockText(AppState& s) { return clockText(s, s.player->positionMs()); }
+
+QString clockText(AppState& s, std::int32_t positionMs) {
   return QStringLiteral("%1 / %2")
-      .arg(QString::fromStdString(core::formatClock(s.player->positionMs())),
+      .arg(QString::fromStdString(core::formatClock(positionMs)),
            QString::fromStdString(core::formatClock(s.player->durationMs())));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include "app/app_state.h"
 
 namespace app::playback {
@@ -34,6 +36,8 @@ core::PauseChoice pauseChoiceOf(const core::Settings& s);
 std::int32_t pauseAfterPlayMs(AppState& s, std::int32_t startMs, std::int32_t endMs);
 // "%s / %s": position and length of the open file as hh:mm:ss.
 QString clockText(AppState& s);
+// The same for a position already asked of the player.
+QString clockText(AppState& s, std::int32_t positionMs);
 // An error message box with the product title as caption.
 void showError(AppState& s, const QString& text);
 // The runtime library's text for an errno value.

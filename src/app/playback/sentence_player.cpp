@@ -269,7 +269,10 @@ void AppState::onPlaybackTick() {
       updateStatus();
       break;
     case core::TickStep::Continue:
-      break;
+      // The clock from the position this tick asked for: one query of the
+      // sound output a tick is enough.
+      setStatusPart(*this, 2, clockText(*this, in.positionMs));
+      return;
   }
   setStatusPart(*this, 2, clockText(*this));
 }
