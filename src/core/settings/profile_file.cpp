@@ -1,5 +1,8 @@
 #include "core/settings/profile_file.h"
 
+#include <tuple>
+#include <utility>
+
 #include "core/util/blanks.h"
 #include "core/util/text_codec.h"
 
@@ -17,28 +20,6 @@ bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-// The name of a "[name]" line, or nullopt when the line is no section header.
-std::optional<std::u16string_view> sectionName(std::u16string_view line) {
-  line = trimBlanks(line);
-  if (line.empty() || line.front() != u'[') return std::nullopt;
-  size_t close = line.find(u']');
-  if (close == std::u16string_view::npos) return std::nullopt;
-  return trimBlanks(line.substr(1, close - 1));
-}
-
-struct Entry {
-  std::u16string_view key;
-  std::u16string_view value;
-};
-
-// A "key=value" line; a line without "=" is an entry without value, never
-// matched by a lookup.
-std::optional<Entry> entryOf(std::u16string_view line) {
-  size_t eq = line.find(u'=');
-  if (eq == std::u16string_view::npos) return std::nullopt;
-  return Entry{trimBlanks(line.substr(0, eq)), trimBlanks(line.substr(eq + 1))};
-}
-
 std::u16string decodeText(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return decodeUtf16(bytes.substr(2), false);
   if (bytes.starts_with("\xFE\xFF")) return decodeUtf16(bytes.substr(2), true);
@@ -47,23 +28,9 @@ std::u16string decodeText(std::string_view bytes) {
   return utf8ToUtf16(bytes);
 }
 
-// Index range [begin, end) of the lines of the first section named `name`
-// (excluding its header), or nullopt.
-struct SectionRange {
-  size_t begin;
-  size_t end;
-};
-
-std::optional<SectionRange> findSection(const std::vector<std::u16string>& lines,
-                                        std::u16string_view name) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    auto found = sectionName(lines[i]);
-    if (!found || !equalsIgnoringCase(*found, name)) continue;
-    size_t end = i + 1;
-    while (end < lines.size() && !sectionName(lines[end])) ++end;
-    return SectionRange{i + 1, end};
-  }
-  return std::nullopt;
+// Offset and size of `part` inside `whole`, which holds it.
+std::pair<size_t, size_t> placeIn(std::u16string_view whole, std::u16string_view part) {
+  return {size_t(part.data() - whole.data()), part.size()};
 }
 
 bool needsQuotes(std::u16string_view value) {
@@ -74,6 +41,49 @@ bool needsQuotes(std::u16string_view value) {
 
 }  // namespace
 
+// A line whose text, without blanks, starts with '[' and holds a ']' is a
+// section header named by what lies between (without blanks); any other
+// line holding '=' is an entry; every other line is neither, and a lookup
+// never matches it.
+ProfileFile::Line::Line(std::u16string lineText) : text(std::move(lineText)) {
+  const std::u16string_view whole = text;
+  const std::u16string_view trimmed = trimBlanks(whole);
+  if (!trimmed.empty() && trimmed.front() == u'[') {
+    const size_t close = trimmed.find(u']');
+    if (close != std::u16string_view::npos) {
+      kind = Kind::Header;
+      std::tie(nameBegin, nameSize) = placeIn(whole, trimBlanks(trimmed.substr(1, close - 1)));
+      return;
+    }
+  }
+  const size_t eq = whole.find(u'=');
+  if (eq == std::u16string_view::npos) return;
+  kind = Kind::Entry;
+  std::tie(nameBegin, nameSize) = placeIn(whole, trimBlanks(whole.substr(0, eq)));
+  std::tie(valueBegin, valueSize) = placeIn(whole, trimBlanks(whole.substr(eq + 1)));
+}
+
+std::u16string_view ProfileFile::Line::name() const {
+  return std::u16string_view(text).substr(nameBegin, nameSize);
+}
+
+std::u16string_view ProfileFile::Line::value() const {
+  return std::u16string_view(text).substr(valueBegin, valueSize);
+}
+
+// The lines of the first section named `name`, or nullopt.
+std::optional<ProfileFile::SectionRange> ProfileFile::findSection(std::u16string_view name) const {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind != Line::Kind::Header || !equalsIgnoringCase(lines_[i].name(), name)) {
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < lines_.size() && lines_[end].kind != Line::Kind::Header) ++end;
+    return SectionRange{i + 1, end};
+  }
+  return std::nullopt;
+}
+
 ProfileFile ProfileFile::parse(std::string_view bytes) {
   ProfileFile f;
   std::u16string text = decodeText(bytes);
@@ -81,7 +91,7 @@ ProfileFile ProfileFile::parse(std::string_view bytes) {
   while (start < text.size()) {
     size_t end = text.find_first_of(u"\r\n", start);
     if (end == std::u16string::npos) end = text.size();
-    f.lines_.emplace_back(text, start, end - start);
+    f.lines_.emplace_back(text.substr(start, end - start));
     start = end;
     if (start < text.size() && text[start] == u'\r') ++start;
     if (start < text.size() && text[start] == u'\n') ++start;
@@ -91,12 +101,12 @@ ProfileFile ProfileFile::parse(std::string_view bytes) {
 
 std::optional<std::u16string> ProfileFile::getString(std::u16string_view section,
                                                      std::u16string_view key) const {
-  auto range = findSection(lines_, section);
+  auto range = findSection(section);
   if (!range) return std::nullopt;
   for (size_t i = range->begin; i < range->end; ++i) {
-    auto entry = entryOf(lines_[i]);
-    if (!entry || !equalsIgnoringCase(entry->key, key)) continue;
-    std::u16string_view v = entry->value;
+    const Line& line = lines_[i];
+    if (line.kind != Line::Kind::Entry || !equalsIgnoringCase(line.name(), key)) continue;
+    std::u16string_view v = line.value();
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) {
       v = v.substr(1, v.size() - 2);
     }
@@ -123,22 +133,22 @@ void ProfileFile::setString(std::u16string_view section, std::u16string_view key
     text = value;
   }
 
-  auto range = findSection(lines_, section);
+  auto range = findSection(section);
   if (!range) {
-    lines_.push_back(u"[" + std::u16string(section) + u"]");
-    lines_.push_back(std::u16string(key) + u"=" + text);
+    lines_.emplace_back(u"[" + std::u16string(section) + u"]");
+    lines_.emplace_back(std::u16string(key) + u"=" + text);
     return;
   }
   size_t lastEntry = range->begin;  // insert after the header when no entry
   for (size_t i = range->begin; i < range->end; ++i) {
-    auto entry = entryOf(lines_[i]);
-    if (!trimBlanks(lines_[i]).empty()) lastEntry = i + 1;
-    if (!entry || !equalsIgnoringCase(entry->key, key)) continue;
-    lines_[i] = std::u16string(entry->key) + u"=" + text;
+    Line& line = lines_[i];
+    if (!trimBlanks(line.text).empty()) lastEntry = i + 1;
+    if (line.kind != Line::Kind::Entry || !equalsIgnoringCase(line.name(), key)) continue;
+    line = Line(std::u16string(line.name()) + u"=" + text);
     return;
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastEntry),
-                std::u16string(key) + u"=" + text);
+                Line(std::u16string(key) + u"=" + text));
 }
 
 std::string ProfileFile::toBytes() const {
@@ -147,8 +157,8 @@ std::string ProfileFile::toBytes() const {
     out.push_back(char(c & 0xFF));
     out.push_back(char(c >> 8));
   };
-  for (const std::u16string& line : lines_) {
-    for (char16_t c : line) put(c);
+  for (const Line& line : lines_) {
+    for (char16_t c : line.text) put(c);
     put(u'\r');
     put(u'\n');
   }

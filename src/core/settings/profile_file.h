@@ -42,7 +42,25 @@ class ProfileFile {
   std::string toBytes() const;
 
  private:
-  std::vector<std::u16string> lines_;
+  // A line with what a lookup needs of it, found once when the line is set:
+  // for a "[name]" header the name, for a "key=value" entry the key and the
+  // value (both without blanks), as offsets into the text.
+  struct Line {
+    enum class Kind { Other, Header, Entry };
+    explicit Line(std::u16string text);
+    std::u16string_view name() const;   // header name or entry key
+    std::u16string_view value() const;  // entry value
+    std::u16string text;
+    Kind kind = Kind::Other;
+    size_t nameBegin = 0, nameSize = 0, valueBegin = 0, valueSize = 0;
+  };
+  struct SectionRange {  // lines [begin, end) of a section, header excluded
+    size_t begin;
+    size_t end;
+  };
+  std::optional<SectionRange> findSection(std::u16string_view name) const;
+
+  std::vector<Line> lines_;
 };
 
 // Integer read of a profile value: leading blanks skipped, one optional '+'
