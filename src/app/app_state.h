@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/ui_services.h"
 #include "core/playback/exact_repeat.h"
@@ -102,6 +103,9 @@ class AppState {
   // A playback error that arrived while not playing: the next start reports it.
   std::deque<media::GraphEvent> errorsWhileIdle;
   std::shared_ptr<int> aliveToken = std::make_shared<int>(0);  // for posted tasks
+  // Whole seconds of position and length the clock in the status bar shows;
+  // {-2, -2} when it shows nothing.
+  std::pair<std::int32_t, std::int32_t> clockShown{-2, -2};
 
   // --- commands of the main window and the control panel
   void selectChannel(int channel);

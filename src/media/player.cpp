@@ -163,6 +163,20 @@ bool Player::atEnd() {
   return duration > 0 && d.heardPositionNs() >= duration;
 }
 
+Player::Heard Player::heard() {
+  Impl& d = *impl_;
+  if (!d.isBuilt) return {};
+  // The same pending-seek test as atEnd(), made before the clock is read.
+  const bool seekPending = d.requestedSeeks != d.appliedSeeks;
+  std::int64_t progress = 0;
+  const std::int64_t position = d.heardPosition(nullptr, &progress);
+  d.checkStall(progress);
+  const std::int64_t duration = d.durationNs();
+  const bool end = seekPending ? duration > 0 && d.seekTargetNs >= duration
+                               : d.eosSeen || (duration > 0 && position >= duration);
+  return {toMs(position), end};
+}
+
 void Player::setVolume(std::int32_t volume) {
   Impl& d = *impl_;
   if (!d.isBuilt) return;

@@ -79,6 +79,13 @@ class Player {
   std::int32_t durationMs();
   // True at or past the stop position, and after the end of the stream.
   bool atEnd();
+  // positionMs() and atEnd() from one reading of the output's clock, for a
+  // caller that asks both many times a second.
+  struct Heard {
+    std::int32_t positionMs = 0;
+    bool atEnd = false;
+  };
+  Heard heard();
 
   // Hundredths of a decibel, -10000 (exactly silent) .. 0.
   void setVolume(std::int32_t volume);

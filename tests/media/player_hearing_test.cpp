@@ -106,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"-V 2", 3000, 660, 1000, 880},
                       SeekCase{"-V 2", 5777, 880, 223, 1100}));
 
+// heard() gives what positionMs() and atEnd() give, from one clock reading.
+void expectHeard(media::Player& player, int positionMs, bool atEnd, int seekMs) {
+  EXPECT_EQ(player.positionMs(), positionMs) << seekMs;
+  EXPECT_EQ(player.atEnd(), atEnd) << seekMs;
+  const media::Player::Heard heard = player.heard();
+  EXPECT_EQ(heard.positionMs, positionMs) << seekMs;
+  EXPECT_EQ(heard.atEnd, atEnd) << seekMs;
+}
+
 TEST_F(HearingTest, PositionsClampAndTheEndIsReported) {
   const auto file = makeToneMp3(dir_, "short.mp3", {{1.5, 440}});
   media::Player player;
@@ -118,8 +127,7 @@ TEST_F(HearingTest, PositionsClampAndTheEndIsReported) {
   } clamps[] = {{-5, 0}, {1234, 1234}, {1499, 1499}, {999999, 1500}, {0, 0}};
   for (const Clamp& c : clamps) {
     player.seekMs(c.seekMs);
-    EXPECT_EQ(player.positionMs(), c.seekMs < 0 ? 0 : c.positionMs) << c.seekMs;
-    EXPECT_EQ(player.atEnd(), c.positionMs == 1500) << c.seekMs;
+    expectHeard(player, c.seekMs < 0 ? 0 : c.positionMs, c.positionMs == 1500, c.seekMs);
   }
   // Playing to the end: Complete arrives through the notify callback.
   player.seekMs(1000);
@@ -131,13 +139,11 @@ TEST_F(HearingTest, PositionsClampAndTheEndIsReported) {
   }
   EXPECT_TRUE(complete);
   EXPECT_GT(notified.load(), 0);
-  EXPECT_TRUE(player.atEnd());
-  EXPECT_EQ(player.positionMs(), 1500);
+  expectHeard(player, 1500, true, 1000);
   // A seek back leaves the end.
   player.pause();
   player.seekMs(200);
-  EXPECT_FALSE(player.atEnd());
-  EXPECT_EQ(player.positionMs(), 200);
+  expectHeard(player, 200, false, 200);
 }
 
 // Run from the end of the stream, paused again at once, sent back and run:

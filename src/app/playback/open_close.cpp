@@ -292,6 +292,7 @@ bool AppState::closeFile() {
   if (views.toolbar != nullptr) views.toolbar->updateToolbarStates();
   setStatusPart(*this, 0, stringText(kTextNotLoaded));
   for (int part = 1; part <= 3; ++part) setStatusPart(*this, part, QString());
+  clockShown = {-2, -2};
 
   if (pendingDigest) {
     std::lock_guard<std::mutex> lock(pendingDigest->mutex);

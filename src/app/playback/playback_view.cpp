@@ -12,12 +12,18 @@ void setStatusPart(AppState& s, int part, const QString& text) {
   if (s.views.statusBar != nullptr) s.views.statusBar->setStatusPart(part, text);
 }
 
-QString clockText(AppState& s) { return clockText(s, s.player->positionMs()); }
+void showClock(AppState& s) { showClock(s, s.player->positionMs()); }
 
-QString clockText(AppState& s, std::int32_t positionMs) {
-  return QStringLiteral("%1 / %2")
-      .arg(QString::fromStdString(core::formatClock(positionMs)),
-           QString::fromStdString(core::formatClock(s.player->durationMs())));
+void showClock(AppState& s, std::int32_t positionMs) {
+  const std::int32_t durationMs = s.player->durationMs();
+  auto seconds = [](std::int32_t ms) { return ms < 0 ? -1 : ms / 1000; };
+  const std::pair shown{seconds(positionMs), seconds(durationMs)};
+  if (shown == s.clockShown) return;
+  s.clockShown = shown;
+  setStatusPart(s, 2,
+                QStringLiteral("%1 / %2")
+                    .arg(QString::fromStdString(core::formatClock(positionMs)),
+                         QString::fromStdString(core::formatClock(durationMs))));
 }
 
 void showError(AppState& s, const QString& text) {

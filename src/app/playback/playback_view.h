@@ -34,10 +34,12 @@ core::PauseChoice pauseChoiceOf(const core::Settings& s);
 // Silence after a play of the sentence [startMs, endMs) (an end past the
 // stream: its end) with the current settings; 0 without pause.
 std::int32_t pauseAfterPlayMs(AppState& s, std::int32_t startMs, std::int32_t endMs);
-// "%s / %s": position and length of the open file as hh:mm:ss.
-QString clockText(AppState& s);
+// Status bar part 2: "%s / %s", position and length of the open file as
+// hh:mm:ss. The text is made and set only when a shown second changes, since
+// the playback tick calls it a hundred times a second.
+void showClock(AppState& s);
 // The same for a position already asked of the player.
-QString clockText(AppState& s, std::int32_t positionMs);
+void showClock(AppState& s, std::int32_t positionMs);
 // An error message box with the product title as caption.
 void showError(AppState& s, const QString& text);
 // The runtime library's text for an errno value.

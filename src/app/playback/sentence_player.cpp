@@ -225,8 +225,9 @@ void AppState::onPlaybackTick() {
   in.lineCount = n;
   in.pointer = {currentLine, playCount};
   in.totalCount = settings.totalCount;
-  in.atEnd = player->atEnd();
-  in.positionMs = player->positionMs();
+  const media::Player::Heard heard = player->heard();
+  in.atEnd = heard.atEnd;
+  in.positionMs = heard.positionMs;
   in.nextLineStartMs = currentLine + 1 < n ? lineStartMs(*this, currentLine + 1) : 0;
   if (in.atEnd) {  // only the end of the stream asks whether the sentence has sound
     const std::int32_t durationMs = player->durationMs();
@@ -271,10 +272,10 @@ void AppState::onPlaybackTick() {
     case core::TickStep::Continue:
       // The clock from the position this tick asked for: one query of the
       // sound output a tick is enough.
-      setStatusPart(*this, 2, clockText(*this, in.positionMs));
+      showClock(*this, in.positionMs);
       return;
   }
-  setStatusPart(*this, 2, clockText(*this));
+  showClock(*this);
 }
 
 void AppState::onGraphEvent() {
@@ -378,7 +379,7 @@ void AppState::updateStatus() {
                 QStringLiteral("%1 / %2")
                     .arg(table->sentenceOfLine(m, currentLine).sentence)
                     .arg(table->sentenceCount(m)));
-  setStatusPart(*this, 2, clockText(*this));
+  showClock(*this);
 }
 
 }  // namespace app

@@ -62,11 +62,8 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 QtUiServices::QtUiServices() {
   ticker_.setTimerType(Qt::PreciseTimer);
   connect(&ticker_, &QTimer::timeout, this, [this] {
-    // A copy: the tick may stop (and so clear) the ticker while it runs.
-    if (onTick_) {
-      const std::function<void()> tick = onTick_;
-      tick();
-    }
+    // Held: the tick may stop (and so clear) the ticker while it runs.
+    if (const auto tick = onTick_) (*tick)();
   });
 }
 
@@ -134,7 +131,7 @@ void QtUiServices::openInTextEditor(const QString& path) {
 }
 
 void QtUiServices::startTicker(int periodMs, std::function<void()> onTick) {
-  onTick_ = std::move(onTick);
+  onTick_ = std::make_shared<const std::function<void()>>(std::move(onTick));
   ticker_.start(periodMs);
 }
 

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "app/ui_services.h"
 
@@ -39,7 +41,9 @@ class QtUiServices : public QObject, public UiServices {
  private:
   QPointer<QWidget> parent_;
   QTimer ticker_;
-  std::function<void()> onTick_;
+  // Shared so that a tick holds it without copying the function a hundred
+  // times a second.
+  std::shared_ptr<const std::function<void()>> onTick_;
 };
 
 }  // namespace app

@@ -46,6 +46,22 @@ TEST_F(OpenFile, StartsPlaybackAtLineZero) {
   EXPECT_TRUE(ui_.repairs.empty());
 }
 
+// The clock in the status bar is set only when a shown second changes: it
+// must still follow playback, and come back after a close clears it.
+TEST_F(OpenFile, ClockFollowsPlaybackAndComesBackAfterAClose) {
+  const QString mp3 = makeLesson("clock", 2.0, {0, 1500});
+  state_->openFile(mp3);
+  ASSERT_EQ(state_->playState, 2);
+  EXPECT_EQ(views_.status[2], QStringLiteral("00:00:00 / 00:00:02"));
+
+  ASSERT_TRUE(state_->closeFile());
+  EXPECT_EQ(views_.status[2], QString());
+  state_->openFile(mp3);
+  EXPECT_EQ(views_.status[2], QStringLiteral("00:00:00 / 00:00:02"));
+  EXPECT_TRUE(driveUntil([&] { return views_.status[2] == QStringLiteral("00:00:01 / 00:00:02"); }, 10))
+      << views_.status[2].toStdString();
+}
+
 // The extension is not examined: the last three characters become "lrc".
 TEST_F(OpenFile, UpperCaseExtensionFindsLowerCaseLrc) {
   makeMp3("Talk.MP3", 1.0);
