@@ -97,6 +97,9 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   GstElement* renderer = nullptr;
   std::string buildErrorText;
   GstEvent* deferredChainSeek = nullptr;  // a chain seek held while paused
+  // Worker: where the pipeline stands on its start-up delay (see
+  // delayBeforeOutputChange).
+  enum class StartDelay { NoRunYet, FirstRun, Set } startDelay = StartDelay::NoRunYet;
 
   // --- owner-thread state
   bool isBuilt = false;
@@ -124,6 +127,18 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   std::thread scanThread;
   std::atomic<bool> scanCancel{false};
   std::atomic<std::int64_t> scannedDurationNs{-1};
+  // Scan thread to worker: the seek index holds what it will hold soon
+  // (player_index.cpp); a far seek asked for before that waits a little.
+  std::mutex indexMutex;
+  std::condition_variable indexCv;
+  bool indexSettled = false;
+  // The playing parser has made its index (it does so on its way to PAUSED):
+  // entries may go in from then on.
+  bool parserIndexOpen = false;
+  void openParserIndex();
+  bool waitForParserIndex();  // false when the scan is cancelled first
+  void settleSeekIndex();
+  void waitForSeekIndex(GstClockTime targetNs);
 
   // --- bus thread
   std::thread busThread;
@@ -193,6 +208,9 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
   int waitPreroll();
   int failWith(int code, const std::string& text);
   void setPipelineState(GstState state);
+  // Before a state change or a flushing seek: once a run has been asked for,
+  // the output may be running, so the pipeline gets its start-up delay.
+  void delayBeforeOutputChange();
   // Scan thread: fills frameParser's seek index from a walk over `path`
   // with a parse front like the playing one's.
   void walkForSeekIndex(const std::filesystem::path& path, ParserKind kind);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "media/frame_scan.h"
 #include "media/player_impl.h"
@@ -33,8 +34,16 @@ namespace {
 constexpr GstClockTime kIndexStepNs = GST_SECOND;
 constexpr GstClockTime kBusPollNs = 20 * GST_MSECOND;  // how soon a close stops the walk
 constexpr std::int64_t kPlainEntryFrames = 32;  // 0.74 s at 44.1 kHz
+// A seek to before this needs no index: the parser walks up to it in a few
+// milliseconds.
+constexpr GstClockTime kNearSeekNs = 60 * GST_SECOND;
+// Longest wait of a far seek for the index: the plain walk's entries are in
+// within a few hundredths of a second of opening, while the parser's own
+// walk to two hours in takes about a second.
+constexpr auto kIndexWaitMax = std::chrono::milliseconds(300);
 
 struct IndexFill {
+  Player::Impl* owner = nullptr;
   GstElement* target = nullptr;  // the playing parser
   GstClockTime lastNs = GST_CLOCK_TIME_NONE;
   guint64 lastOffset = 0;        // of the last entry added
@@ -107,7 +116,11 @@ GstPadProbeReturn onWalkedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer dat
     fill->delayNs = gaplessDelayNs(pad, buffer);
     fill->first = false;
   }
-  if (fill->plain && !fill->plainRefused) checkAgainstPlain(*fill, offset, pts + fill->delayNs);
+  if (fill->plain && !fill->plainRefused) {
+    checkAgainstPlain(*fill, offset, pts + fill->delayNs);
+    // Either way the index now holds what it will soon hold.
+    if (fill->finished || fill->plainRefused) fill->owner->settleSeekIndex();
+  }
   // The cut first frame keeps its time 0 in the index: no entry for it.
   if (fill->finished || (first && fill->delayNs > 0)) return GST_PAD_PROBE_OK;
   if (GST_CLOCK_TIME_IS_VALID(fill->lastNs) && pts < fill->lastNs + kIndexStepNs) return GST_PAD_PROBE_OK;
@@ -119,7 +132,41 @@ GstPadProbeReturn onWalkedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer dat
 
 }  // namespace
 
+void Player::Impl::settleSeekIndex() {
+  {
+    std::lock_guard<std::mutex> lock(indexMutex);
+    if (indexSettled) return;
+    indexSettled = true;
+  }
+  indexCv.notify_all();
+}
+
+void Player::Impl::openParserIndex() {
+  {
+    std::lock_guard<std::mutex> lock(indexMutex);
+    parserIndexOpen = true;
+  }
+  indexCv.notify_all();
+}
+
+bool Player::Impl::waitForParserIndex() {
+  std::unique_lock<std::mutex> lock(indexMutex);
+  indexCv.wait(lock, [this] { return parserIndexOpen || scanCancel; });
+  return !scanCancel;
+}
+
+void Player::Impl::waitForSeekIndex(GstClockTime targetNs) {
+  if (targetNs < kNearSeekNs) return;
+  std::unique_lock<std::mutex> lock(indexMutex);
+  indexCv.wait_for(lock, kIndexWaitMax, [this] { return indexSettled; });
+}
+
 void Player::Impl::walkForSeekIndex(const std::filesystem::path& path, ParserKind kind) {
+  // However the walk ends, nothing is left to wait for.
+  struct Settle {
+    Player::Impl* owner;
+    ~Settle() { owner->settleSeekIndex(); }
+  } settle{this};
   if (!frameParser || !GST_IS_BASE_PARSE(frameParser)) return;
   GstElement* walk = gst_pipeline_new("indexWalk");
   GstElement* src = gst_element_factory_make("filesrc", nullptr);
@@ -136,6 +183,7 @@ void Player::Impl::walkForSeekIndex(const std::filesystem::path& path, ParserKin
   g_object_set(src, "location", path.c_str(), nullptr);
   g_object_set(sink, "sync", FALSE, nullptr);
   IndexFill fill;
+  fill.owner = this;
   fill.target = frameParser;
   // A plain walk over the frame headers takes a fraction of the parser's
   // time; its entries are used when the parser agrees with it on the start.
@@ -147,6 +195,10 @@ void Player::Impl::walkForSeekIndex(const std::filesystem::path& path, ParserKin
       fill.frameNs = gst_util_uint64_scale(plain.samplesPerFrame, GST_SECOND, plain.rate);
     }
   }
+  // Without the plain walk's entries the index fills at the parser's pace:
+  // no seek waits for it.
+  if (!fill.plain) settleSeekIndex();
+  if (!waitForParserIndex()) return;
   GstPad* out = gst_element_get_static_pad(front, "src");
   if (gst_element_link_many(src, front, sink, nullptr) && out) {
     gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, onWalkedFrame, &fill, nullptr);

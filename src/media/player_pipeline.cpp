@@ -85,11 +85,11 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   }
 
   pipeline = gst_pipeline_new("player");
-  // Time the elements get to reach PLAYING after a pause or a flushing seek.
-  // Without it the first buffer after a flush is already late for the
-  // synchronised renderer, which clips about one output segment (~10 ms) off
-  // the start: a seek would land after the sentence's first sound.
-  gst_pipeline_set_delay(GST_PIPELINE(pipeline), 50 * GST_MSECOND);
+  // No start-up delay until the first run: it plays a buffer prerolled into
+  // an output that has never run, so nothing can come late, and the first
+  // sound after opening comes that much sooner (delayBeforeOutputChange).
+  gst_pipeline_set_delay(GST_PIPELINE(pipeline), 0);
+  startDelay = StartDelay::NoRunYet;
   source = makeElement("filesrc", "source");
   parser = kind == ParserKind::Mp3Parser ? makeElement("mpegaudioparse", "mp3Parser")
                                          : makeSplitterBin();
@@ -149,6 +149,19 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   frameParser = GST_IS_BIN(parser) ? gst_bin_get_by_name(GST_BIN(parser), "frameParser")
                                    : GST_ELEMENT(gst_object_ref(parser));
   installParserProbe();
+  // The length count and the seek index walk the file beside the preroll,
+  // so that the index is full by the time the first far jump may come.
+  scanCancel = false;
+  {
+    std::lock_guard<std::mutex> lock(indexMutex);
+    indexSettled = false;
+    parserIndexOpen = false;
+  }
+  scanThread = std::thread([this, path, kind] {
+    const ScannedLength length = scanMpegLength(path, scanCancel);
+    if (!length.headerFrame && length.ns > 0) scannedDurationNs = length.ns;
+    walkForSeekIndex(path, kind);
+  });
 
   if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
     // The bus usually says why; waitPreroll reads it.
@@ -157,6 +170,7 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
   }
   int code = waitPreroll();
   if (code != kOk) return code;
+  openParserIndex();
   refreshDuration();
   GstEvent* first = nullptr;
   {
@@ -173,12 +187,6 @@ int Player::Impl::build(const std::filesystem::path& path, ParserKind kind) {
     wakeableBus = gst_element_get_bus(pipeline);
   }
   startBusThread();
-  scanCancel = false;
-  scanThread = std::thread([this, path, kind] {
-    const ScannedLength length = scanMpegLength(path, scanCancel);
-    if (!length.headerFrame && length.ns > 0) scannedDurationNs = length.ns;
-    walkForSeekIndex(path, kind);
-  });
   return kOk;
 }
 
@@ -251,8 +259,26 @@ int Player::Impl::waitPreroll() {
   return kOk;
 }
 
+// Time the elements get to reach PLAYING after a pause or a flushing seek.
+// Without it the first buffer after a flush is already late for the
+// synchronised renderer, whose output runs on, and it clips about one output
+// segment (~10 ms) off the start: a seek would land after the sentence's
+// first sound.
+constexpr GstClockTime kStartDelay = 50 * GST_MSECOND;
+
+void Player::Impl::delayBeforeOutputChange() {
+  if (startDelay != StartDelay::FirstRun) return;
+  gst_pipeline_set_delay(GST_PIPELINE(pipeline), kStartDelay);
+  startDelay = StartDelay::Set;
+}
+
 void Player::Impl::setPipelineState(GstState state) {
   if (!pipeline) return;
+  if (state == GST_STATE_PLAYING && startDelay == StartDelay::NoRunYet) {
+    startDelay = StartDelay::FirstRun;
+  } else {
+    delayBeforeOutputChange();
+  }
   // Cleared before pausing: a chain seek made from now on waits for the run.
   if (state != GST_STATE_PLAYING) pipelinePlaying = false;
   if (gst_element_set_state(pipeline, state) == GST_STATE_CHANGE_FAILURE) {
@@ -278,6 +304,7 @@ void Player::Impl::restartOutput(std::int64_t fromNs) {
     if (pipeline) {
       const bool play = targetPlaying;
       pipelinePlaying = false;
+      delayBeforeOutputChange();
       gst_element_set_state(pipeline, GST_STATE_READY);
       gst_element_set_state(pipeline, GST_STATE_PAUSED);
       GstEvent* seek = nullptr;
@@ -314,6 +341,10 @@ void Player::Impl::teardown() {
   pipelinePlaying = false;
   stopBusThread();
   scanCancel = true;
+  {
+    std::lock_guard<std::mutex> lock(indexMutex);  // wakes a scan waiting for the index
+  }
+  indexCv.notify_all();
   if (scanThread.joinable()) scanThread.join();
   scannedDurationNs = -1;
   if (pipeline) {

@@ -262,10 +262,20 @@ void Player::Impl::sendFlushingSeek(GstEvent* seek, std::uint64_t ticket) {
     gst_event_unref(deferredChainSeek);
     deferredChainSeek = nullptr;
   }
+  if (pipeline && ticket == requestedSeeks) {
+    gdouble rate = 1;
+    GstFormat format = GST_FORMAT_TIME;
+    GstSeekFlags flags = GST_SEEK_FLAG_NONE;
+    GstSeekType startType = GST_SEEK_TYPE_SET, stopType = GST_SEEK_TYPE_SET;
+    gint64 start = 0, stop = -1;
+    gst_event_parse_seek(seek, &rate, &format, &flags, &startType, &start, &stopType, &stop);
+    waitForSeekIndex(GstClockTime(std::max<gint64>(start, 0)));
+  }
   // A later seek is queued behind this one: it replaces this one anyway.
   if (!pipeline || ticket != requestedSeeks) {
     gst_event_unref(seek);
   } else {
+    delayBeforeOutputChange();
     gst_element_send_event(pipeline, seek);
   }
   appliedSeeks = ticket;
@@ -301,6 +311,7 @@ void Player::Impl::sendChainSeek(GstEvent* seek) {
   GstEvent* again = gst_event_new_seek(rate, format, GstSeekFlags(flags | GST_SEEK_FLAG_FLUSH),
                                        startType, start, stopType, stop);
   gst_event_set_seqnum(again, seqnum);
+  delayBeforeOutputChange();
   if (gst_element_send_event(pipeline, again)) return;
   pushEvent(GraphEvent{GraphEventCode::ErrorAbort, "Playback could not continue."});
 }
