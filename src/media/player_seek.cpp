@@ -257,19 +257,33 @@ void Player::Impl::seekFlushing(GstClockTime fromNs) {
   post([this, seek, ticket] { sendFlushingSeek(seek, ticket); });
 }
 
+namespace {
+
+// What a seek event asks for.
+struct SeekFields {
+  gdouble rate = 1;
+  GstFormat format = GST_FORMAT_TIME;
+  GstSeekFlags flags = GST_SEEK_FLAG_NONE;
+  GstSeekType startType = GST_SEEK_TYPE_SET, stopType = GST_SEEK_TYPE_SET;
+  gint64 start = 0, stop = -1;
+
+  static SeekFields of(GstEvent* seek) {
+    SeekFields f;
+    gst_event_parse_seek(seek, &f.rate, &f.format, &f.flags, &f.startType, &f.start, &f.stopType,
+                         &f.stop);
+    return f;
+  }
+};
+
+}  // namespace
+
 void Player::Impl::sendFlushingSeek(GstEvent* seek, std::uint64_t ticket) {
   if (deferredChainSeek) {
     gst_event_unref(deferredChainSeek);
     deferredChainSeek = nullptr;
   }
   if (pipeline && ticket == requestedSeeks) {
-    gdouble rate = 1;
-    GstFormat format = GST_FORMAT_TIME;
-    GstSeekFlags flags = GST_SEEK_FLAG_NONE;
-    GstSeekType startType = GST_SEEK_TYPE_SET, stopType = GST_SEEK_TYPE_SET;
-    gint64 start = 0, stop = -1;
-    gst_event_parse_seek(seek, &rate, &format, &flags, &startType, &start, &stopType, &stop);
-    waitForSeekIndex(GstClockTime(std::max<gint64>(start, 0)));
+    waitForSeekIndex(GstClockTime(std::max<gint64>(SeekFields::of(seek).start, 0)));
   }
   // A later seek is queued behind this one: it replaces this one anyway.
   if (!pipeline || ticket != requestedSeeks) {
@@ -298,18 +312,13 @@ void Player::Impl::sendChainSeek(GstEvent* seek) {
     deferredChainSeek = seek;
     return;
   }
-  gdouble rate = 1;
-  GstFormat format = GST_FORMAT_TIME;
-  GstSeekFlags flags = GST_SEEK_FLAG_NONE;
-  GstSeekType startType = GST_SEEK_TYPE_SET, stopType = GST_SEEK_TYPE_SET;
-  gint64 start = 0, stop = -1;
-  gst_event_parse_seek(seek, &rate, &format, &flags, &startType, &start, &stopType, &stop);
+  const SeekFields f = SeekFields::of(seek);
   const guint32 seqnum = gst_event_get_seqnum(seek);
   if (gst_element_send_event(pipeline, seek)) return;
   // The gapless continuation was refused: continue with a flushing one
   // (a short break in the sound) rather than let the sound end unnoticed.
-  GstEvent* again = gst_event_new_seek(rate, format, GstSeekFlags(flags | GST_SEEK_FLAG_FLUSH),
-                                       startType, start, stopType, stop);
+  GstEvent* again = gst_event_new_seek(f.rate, f.format, GstSeekFlags(f.flags | GST_SEEK_FLAG_FLUSH),
+                                       f.startType, f.start, f.stopType, f.stop);
   gst_event_set_seqnum(again, seqnum);
   delayBeforeOutputChange();
   if (gst_element_send_event(pipeline, again)) return;
