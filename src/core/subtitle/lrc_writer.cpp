@@ -1,44 +1,62 @@
-// Writing a SubtitleTable back as an LRC file: UTF-16LE with byte-order mark,
-// the header as stored, then one "[mm:ss.xx]text\r\n" record per line
-// ("[h:mm:ss.xx]" from one hour on).
+// Writing a SubtitleTable back as an LRC file: UTF-16LE with byte-order mark
+// (UTF-8 with signature for a file the reader would otherwise cut, see
+// lrcFileBytes), the header as stored, then one "[mm:ss.xx]text\r\n" record
+// per line ("[h:mm:ss.xx]" from one hour on).
 
 #include "core/subtitle/lrc_writer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
+#include "core/subtitle/lrc_reader.h"
 #include "core/subtitle/subtitle_table.h"
-#include "core/util/int32_range.h"
 #include "core/util/atomic_file.h"
+#include "core/util/int32_range.h"
+#include "core/util/text_codec.h"
 
 namespace core {
 namespace {
 
-void appendUtf16Le(std::string& out, std::u16string_view text) {
-  for (char16_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-}
-
-// The file's bytes for lines [first, last] (none when first > last), each
+// The file's text for lines [first, last] (none when first > last), each
 // written at startMs - baseMs plus both offsets: the time as it stood in
 // the file, counted from baseMs.
-std::string lrcBytes(const SubtitleTable& t, int first, int last, std::int64_t baseMs) {
-  std::string out = "\xFF\xFE";
-  appendUtf16Le(out, t.header);
+std::u16string lrcText(const SubtitleTable& t, int first, int last, std::int64_t baseMs) {
+  std::u16string out = t.header;
   for (int i = first; i <= last; ++i) {
     const SubtitleLine& line = t.lineAt(i);
     const std::int64_t fileMs =
         std::int64_t{line.startMs} - baseMs + t.tagOffsetMs + t.userOffsetMs;
-    appendUtf16Le(out, u"[");
-    appendUtf16Le(out, formatLrcFileTime(saturate(fileMs)));
-    appendUtf16Le(out, u"]");
-    appendUtf16Le(out, line.text);
-    appendUtf16Le(out, u"\r\n");
+    out += u'[';
+    out += formatLrcFileTime(saturate(fileMs));
+    out += u']';
+    out += line.text;
+    out += u"\r\n";
   }
   return out;
+}
+
+// UTF-16LE with byte-order mark; when that is longer than the reader reads
+// and UTF-8 with signature is shorter and holds every character (a lone
+// surrogate has no UTF-8 form), the UTF-8 file. A plain-letter lesson of
+// over ~51,000 characters thus opens whole again after a save, instead of
+// losing its tail; every other file keeps the UTF-16 it always had.
+std::string fileBytes(std::u16string_view text) {
+  std::string utf16 = "\xFF\xFE";
+  utf16.reserve(2 + text.size() * 2);
+  for (char16_t c : text) {
+    utf16.push_back(static_cast<char>(c & 0xFF));
+    utf16.push_back(static_cast<char>(c >> 8));
+  }
+  if (utf16.size() <= kMaxLrcBytes) return utf16;
+  std::optional<std::string> utf8 = encodeStrict("UTF-8", text);
+  if (!utf8 || 3 + utf8->size() >= utf16.size()) return utf16;
+  return "\xEF\xBB\xBF" + *utf8;
+}
+
+std::string lrcBytes(const SubtitleTable& t, int first, int last, std::int64_t baseMs) {
+  return fileBytes(lrcText(t, first, last, baseMs));
 }
 
 }  // namespace

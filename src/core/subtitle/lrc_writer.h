@@ -17,7 +17,10 @@ std::u16string formatLrcFileTime(std::int32_t ms);
 
 // The whole file that save() writes for `table`: byte-order mark FF FE, the
 // header, then one "[time]text\r\n" record per line with the time as it
-// stood in the file (both offsets added back), all in UTF-16LE.
+// stood in the file (both offsets added back), all in UTF-16LE. A file that
+// would be longer than the reader reads (kMaxLrcBytes) is written as UTF-8
+// with signature EF BB BF instead when that is shorter and keeps every
+// character, so that it reads back whole.
 std::string lrcFileBytes(const SubtitleTable& table);
 
 }  // namespace core

@@ -112,8 +112,9 @@ class SubtitleTable {
   // Writes the whole table back to lrcPath when `modified` is set, with the
   // times as they stood in the file (both offsets added back; an hour field
   // from one hour on, see formatLrcFileTime), as UTF-16LE with byte-order
-  // mark. The file is replaced in one step: on failure the
-  // old file is untouched, `modified` stays set and the errno is returned.
+  // mark (UTF-8 for a file the reader would cut, see lrcFileBytes). The file
+  // is replaced in one step: on failure the old file is untouched,
+  // `modified` stays set and the errno is returned.
   // Returns 0 when written (then `modified` is cleared) or nothing to do.
   int save();
 

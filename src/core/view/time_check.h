@@ -19,11 +19,13 @@ struct TimeCheck {
 };
 
 // Checks `text` as the new start of line `row` of `table` (row below
-// lineCount()). Accepted are exactly the texts "mm:ss.xx" (two digits each,
-// minutes and seconds 00..59) that lie strictly after the previous line's
-// start and strictly before the next line's start (a line without that
-// neighbour has no bound on that side). The time is mm*60000 + ss*1000 +
-// xx*10 milliseconds, on the same offset-applied scale as the table's times.
+// lineCount()). Accepted are exactly the texts that formatLrcTime gives:
+// "mm:ss.xx" (two digits each, minutes and seconds 00..59) and, for an hour
+// or more, total minutes from 60 without a leading zero ("75:00.00"), that
+// lie strictly after the previous line's start and strictly before the next
+// line's start (a line without that neighbour has no bound on that side).
+// The time is mm*60000 + ss*1000 + xx*10 milliseconds, on the same
+// offset-applied scale as the table's times.
 TimeCheck checkLineTime(std::u16string_view text, const SubtitleTable& table, int row);
 
 }  // namespace core

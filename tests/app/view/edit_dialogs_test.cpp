@@ -101,16 +101,23 @@ TEST(AdjustTimeDialog, RefusedTimesKeepTheDialogOpenWithTheTextSelected) {
   EXPECT_TRUE(f.state.table->modified);
 }
 
+// 确定 on the time the dialog opened with changes nothing: on the shifted
+// scale of a user offset, and past the first hour, where the time shows as
+// total minutes.
 TEST(AdjustTimeDialog, TheSameTimeChangesNothing) {
   ViewFixture f;
   f.open({1000, 2000, 3000});
   f.state.setOffset(500);  // the dialog works on the shifted scale
-  AdjustTimeDialog dialog(f.state, 1);
-  EXPECT_EQ(dialog.timeEdit()->text(), "00:01.50");
-  dialog.accept();
-  EXPECT_EQ(dialog.result(), kLineUnchanged);
-  EXPECT_FALSE(f.state.table->modified);
-  EXPECT_EQ(f.ui.errorSounds, 0);
+  ViewFixture late;
+  late.open({3500000, 4500000, 7300000});
+  for (ViewFixture* g : {&f, &late}) {
+    AdjustTimeDialog dialog(g->state, 1);
+    EXPECT_EQ(dialog.timeEdit()->text(), g == &f ? "00:01.50" : "75:00.00");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), kLineUnchanged);
+    EXPECT_FALSE(g->state.table->modified);
+    EXPECT_EQ(g->ui.errorSounds, 0);
+  }
 }
 
 TEST(AdjustTimeDialog, FromTheListMenuUpdatesTheTimeCell) {

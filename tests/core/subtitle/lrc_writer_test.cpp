@@ -207,6 +207,39 @@ TEST_F(LrcWriterFiles, SavedFileReadsBackTheSame) {
   EXPECT_EQ(again.tagOffsetMs, 120);
 }
 
+// A saved file longer than the reader reads would lose its tail on the next
+// open: a lesson in plain letters is written as UTF-8 then, which fits;
+// text that UTF-8 makes no shorter, or cannot hold, stays UTF-16.
+TEST_F(LrcWriterFiles, LargeSaveIsWrittenSoThatItReadsBackWhole) {
+  struct Case {
+    const char* name;
+    std::u16string text;  // of every line
+    int lines;
+    const char* signature;
+    bool readsBackWhole;
+  };
+  const std::u16string letters = u"This is sentence text of a lesson, read slowly.";
+  const Case cases[] = {
+      {"letters under the limit stay UTF-16", letters, 800, "\xFF\xFE", true},
+      {"letters over the limit become UTF-8", letters, 1600, "\xEF\xBB\xBF", true},
+      {"Chinese over the limit stays UTF-16", u"这是一句很长的课文句子，请慢慢地读出来。", 2600, "\xFF\xFE",
+       false},
+      {"a lone surrogate keeps UTF-16", letters + u'\xD800', 1600, "\xFF\xFE", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubtitleTable t = loaded("[ti:Lesson]\r\n[00:00.00]first");
+    for (int i = 1; i < c.lines; ++i) t.lines.push_back({i * 1000, c.text});
+    t.setLineText(0, u"first!");
+    ASSERT_EQ(t.save(), 0);
+    EXPECT_TRUE(readAll(dir_ / "a.lrc").starts_with(c.signature));
+    SubtitleTable again;
+    ASSERT_EQ(again.load(dir_ / "a.lrc"), 1);
+    EXPECT_EQ(again.header, t.header);
+    EXPECT_EQ(again.lines == t.lines, c.readsBackWhole);
+  }
+}
+
 TEST_F(LrcWriterFiles, SavePieceCountsFromTheFirstLine) {
   SubtitleTable t;
   t.header = u"[ti:T]\r\n";

@@ -66,7 +66,32 @@ TEST(TimeCheck, FirstAndLastLines) {
       {u"59:59.99", TimeRefusal::None, 3599990},
       {u"00:03.01", TimeRefusal::None, 3010},
       {u"00:02.00", TimeRefusal::OutOfOrder, 0},
-      {u"60:00.00", TimeRefusal::NotATime, 0},
+  });
+}
+
+// Past the first hour the list shows total minutes ("75:00.00"); the dialog
+// opens with that text and takes it, and only it, back.
+TEST(TimeCheck, PastTheFirstHourInTotalMinutes) {
+  const SubtitleTable t = tableAt({3500000, 4500000, 7300000});
+  check(t, 1, {
+      {u"75:00.00", TimeRefusal::None, 4500000},
+      {u"60:00.00", TimeRefusal::None, 3600000},
+      {u"121:39.99", TimeRefusal::None, 7299990},
+      {u"58:20.01", TimeRefusal::None, 3500010},
+      {u"58:20.00", TimeRefusal::OutOfOrder, 0},
+      {u"121:40.00", TimeRefusal::OutOfOrder, 0},
+      {u"1:15:00.00", TimeRefusal::NotStrictForm, 0},
+      {u"075:00.00", TimeRefusal::NotStrictForm, 0},
+      {u"75:0.00", TimeRefusal::NotATime, 0},
+      {u"75:00.0", TimeRefusal::NotATime, 0},
+      {u"75:60.00", TimeRefusal::NotATime, 0},
+      {u"75:00,00", TimeRefusal::NotATime, 0},
+      {u"-75:00.00", TimeRefusal::NotATime, 0},
+  });
+  check(t, 2, {
+      {u"35791:23.64", TimeRefusal::None, 2147483640},
+      {u"35791:23.65", TimeRefusal::NotATime, 0},
+      {u"99999999:00.00", TimeRefusal::NotATime, 0},
   });
 }
 
