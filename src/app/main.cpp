@@ -11,6 +11,15 @@
 #include "app/shell/qt_ui_services.h"
 #include "app/shell/startup.h"
 #include "app/shell/termination_signals.h"
+#include "app/split/split_runner.h"
+
+namespace {
+
+// Longest wait at exit for the splitting program to complete a piece of a
+// split that was stopped just before (a piece takes it well under a second).
+constexpr int kPieceWaitMs = 10000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (const int code = app::answerPrintOptions(argc, argv); code >= 0) return code;
@@ -33,5 +42,6 @@ int main(int argc, char** argv) {
   if (!window) return 0;
   application.exec();
   window.reset();
+  app::SplitRunner::finishStoppedPieces(kPieceWaitMs);
   return 0;
 }

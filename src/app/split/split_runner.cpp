@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "app/string_table.h"
 #include "core/split/split_files.h"
@@ -72,6 +73,16 @@ struct RunningPiece {
     return lines.isEmpty() ? QString() : lines.back().trimmed();
   }
 };
+
+namespace {
+
+// Pieces of stopped splits whose program is still running (see stop()).
+std::vector<RunningPiece*>& stoppedPieces() {
+  static std::vector<RunningPiece*> pieces;
+  return pieces;
+}
+
+}  // namespace
 
 SplitRunner::SplitRunner(const core::SubtitleTable& table, core::SentenceMode mode,
                          const core::SplitParams& params, const QString& mp3Path,
@@ -166,10 +177,26 @@ void SplitRunner::stop() {
   }
   // The program completes its piece on its own; the piece is then put in
   // place, and the record goes once the process object has returned.
+  stoppedPieces().push_back(piece);
   QObject::connect(&piece->process, &QProcess::finished, &piece->process, [piece] {
+    std::erase(stoppedPieces(), piece);
     piece->finish();
     QTimer::singleShot(0, [piece] { delete piece; });
   });
+}
+
+void SplitRunner::finishStoppedPieces(int waitMs) {
+  std::vector<RunningPiece*> pieces;
+  pieces.swap(stoppedPieces());
+  for (RunningPiece* piece : pieces) {
+    QObject::disconnect(&piece->process, &QProcess::finished, nullptr, nullptr);
+    if (!piece->process.waitForFinished(waitMs)) {
+      piece->process.kill();
+      piece->process.waitForFinished(-1);
+    }
+    piece->finish();
+    delete piece;
+  }
 }
 
 QString SplitRunner::endMessage(bool* isError) const {

@@ -40,6 +40,12 @@ class SplitRunner {
   // its own, which is then put in place like any other; nothing further
   // starts.
   void stop();
+  // For the end of the program, once its event loop has ended: waits (at
+  // most `waitMs` each) for the programs still completing pieces of stopped
+  // splits and puts their pieces in place; a program that takes longer is
+  // killed and its temporary files removed. Without this, quitting right
+  // after a stop would leave the piece under its temporary names.
+  static void finishStoppedPieces(int waitMs);
 
   State state() const { return state_; }
   std::int64_t pieceCount() const { return pieceCount_; }

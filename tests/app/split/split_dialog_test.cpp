@@ -288,6 +288,22 @@ TEST_F(SplitTest, StopLetsTheRunningPieceCompleteAndStartsNothingMore) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(out)) files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 2 * pieces);
+
+  // Quitting right after a stop: the event loop has ended, so the piece is
+  // put in place by the wait at exit, not by the program's end signal.
+  fs::remove_all(out);
+  fs::create_directory(out);
+  {
+    auto r = runner(params(1, 12, 1, out));
+    ASSERT_EQ(r->poll(), app::SplitRunner::State::Running);
+    r->stop();
+  }
+  app::SplitRunner::finishStoppedPieces(60000);
+  EXPECT_EQ(temporaryFiles(out), 0);
+  EXPECT_TRUE(fs::exists(out / "long_0000.mp3"));
+  EXPECT_TRUE(fs::exists(out / "long_0000.lrc"));
+  QTest::qWait(100);  // the end signal of the program, if any, changes nothing
+  EXPECT_EQ(temporaryFiles(out), 0);
 }
 
 }  // namespace
