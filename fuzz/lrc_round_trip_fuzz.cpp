@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a subtitle file, writes the table back as save()
 // does and reads that again: the second table must be the first as the
 // writer stores it. What the writer changes on purpose, and so is compared in
-// its written form: the encoding (always UTF-16LE), every time (written as it
+// its written form: the encoding (UTF-16LE, or UTF-8 for a file that would
+// otherwise be longer than the reader reads), every time (written as it
 // stood in the file, negative as 0, milliseconds below 10 dropped), one line
 // per time tag. The header, the offset tag, every text and the order of lines
 // must survive exactly. Files the writer makes larger than the reader reads
