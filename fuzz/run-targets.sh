@@ -6,6 +6,9 @@
 #   SECONDS   most time per target; RUNS (0 = no limit) most inputs per target;
 #   PARALLEL  targets run at once (default 1).
 # FUZZ_ONLY, when set, names the targets to run (without "_fuzz", spaces between).
+# FUZZ_SEEDS, when set, is a folder whose files are added to the seeds of every
+# target that runs (for instance real subtitle files, with FUZZ_ONLY naming
+# the subtitle targets).
 # A crash, leak, sanitizer report, time-out (an input running longer than
 # FUZZ_TIMEOUT seconds, default 60: generous, since a loaded machine can stall
 # a process for seconds) or memory overrun of any target makes the exit status 1; its log tail and the input that caused it are kept
@@ -28,6 +31,7 @@ run_one() {
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/crashes"
   if [ -d "$ROOT/fuzz/corpus/$short" ]; then cp -r "$ROOT/fuzz/corpus/$short/." "$work/corpus/"; fi
+  if [ -n "${FUZZ_SEEDS:-}" ]; then cp -r "$FUZZ_SEEDS/." "$work/corpus/"; fi
   status=0
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
       "$BUILD/fuzz/$name" -max_total_time="$SECONDS_EACH" -runs="$([ "$RUNS" -gt 0 ] && echo "$RUNS" || echo -1)" \
